@@ -1,0 +1,409 @@
+#include "settings_manager.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <new>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace tarvok::settings_manager {
+
+// ---------------------------------------------------------------- constants
+
+namespace {
+
+constexpr std::size_t max_line_bytes = 1023;  // bytes before the line feed
+constexpr std::size_t read_chunk_bytes = 4096;
+constexpr const char* temp_suffix = ".tmp";
+
+#if defined(_WIN32)
+constexpr std::string_view line_end = "\r\n";
+constexpr bool strip_carriage_return = true;
+#else
+constexpr std::string_view line_end = "\n";
+constexpr bool strip_carriage_return = false;
+#endif
+
+// ---------------------------------------------------------------- types
+
+class SettingsCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "settings"; }
+    std::string message(int code) const override
+    {
+        switch (static_cast<SettingsError>(code)) {
+        case SettingsError::line_too_long: return "a line reaches 1024 bytes";
+        case SettingsError::missing_equals: return "a line has no '='";
+        case SettingsError::missing_key: return "a setting is missing";
+        case SettingsError::invalid_integer: return "an integer does not parse";
+        case SettingsError::integer_out_of_range: return "an integer is outside the 32-bit range";
+        case SettingsError::invalid_float: return "a number does not parse";
+        }
+        return "unknown settings error";
+    }
+};
+
+const SettingsCategory settings_category;
+
+// Splits bytes into lines as they arrive and keeps every key with its latest
+// value; the file is never held whole in memory.
+class LineReader {
+public:
+    std::error_code feed(std::string_view bytes)
+    {
+        for (const char c : bytes) {
+            if (c == '\n') {
+                if (const std::error_code error = takeLine()) return error;
+                continue;
+            }
+            if (line_.size() == max_line_bytes) return SettingsError::line_too_long;
+            line_.push_back(c);
+        }
+        return {};
+    }
+
+    // The end of the file also ends a line, but adds no empty one.
+    std::error_code finish()
+    {
+        if (line_.empty()) return {};
+        return takeLine();
+    }
+
+    const std::map<std::string, std::string, std::less<>>& values() const { return values_; }
+
+private:
+    std::error_code takeLine()
+    {
+        std::string_view line = line_;
+        if (strip_carriage_return && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) return SettingsError::missing_equals;
+        values_.insert_or_assign(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
+        line_.clear();
+        return {};
+    }
+
+    std::string line_;
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+// ---------------------------------------------------------------- helpers
+
+bool isDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c)
+{
+    return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+char toLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (toLower(a[i]) != b[i]) return false;
+    return true;
+}
+
+// Scans digits of one kind starting at pos, allowing an '_' only between two
+// digits, and appends the digits to out. Returns the number of digits.
+std::size_t scanDigits(std::string_view text, std::size_t& pos, bool (*isDigit)(char), std::string& out, bool& bad)
+{
+    std::size_t count = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (isDigit(c)) {
+            out.push_back(c);
+            ++count;
+            ++pos;
+        } else if (c == '_') {
+            const bool between_digits = pos > 0 && isDigit(text[pos - 1]) && pos + 1 < text.size() && isDigit(text[pos + 1]);
+            if (!between_digits) {
+                bad = true;
+                return count;
+            }
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    return count;
+}
+
+// Checks the mantissa and exponent grammar of a decimal or hexadecimal number
+// (without its sign) and returns it without '_' in the form strtod reads.
+bool cleanNumber(std::string_view text, std::string& out)
+{
+    const bool hex = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    bool (*isDigit)(char) = hex ? isHexDigit : isDecimalDigit;
+    std::size_t pos = 0;
+    if (hex) {
+        out += "0x";
+        pos = 2;
+    }
+    bool bad = false;
+    std::size_t digits = scanDigits(text, pos, isDigit, out, bad);
+    if (!bad && pos < text.size() && text[pos] == '.') {
+        out.push_back('.');
+        ++pos;
+        digits += scanDigits(text, pos, isDigit, out, bad);
+    }
+    if (bad || digits == 0) return false;
+    const char exponent_mark = hex ? 'p' : 'e';
+    if (pos < text.size() && toLower(text[pos]) == exponent_mark) {
+        out.push_back(exponent_mark);
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) out.push_back(text[pos++]);
+        if (scanDigits(text, pos, isDecimalDigit, out, bad) == 0 || bad) return false;
+    }
+    return pos == text.size();
+}
+
+std::string formatInt32(std::int32_t value)
+{
+    std::array<char, 16> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+const char* formatBool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+void appendLine(std::string& text, std::string_view key, std::string_view value)
+{
+    text.append(key).append("=").append(value).append(line_end);
+}
+
+std::error_code lastSystemError()
+{
+#if defined(_WIN32)
+    return {static_cast<int>(GetLastError()), std::system_category()};
+#else
+    return {errno, std::generic_category()};
+#endif
+}
+
+// Moves the finished temporary file over the settings file in one step.
+std::error_code replaceFile(const std::string& from, const char* to)
+{
+#if defined(_WIN32)
+    if (!MoveFileExA(from.c_str(), to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return lastSystemError();
+#else
+    if (std::rename(from.c_str(), to) != 0) return lastSystemError();
+#endif
+    return {};
+}
+
+std::error_code writeAll(std::FILE* file, std::string_view text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) return lastSystemError();
+    if (std::fflush(file) != 0) return lastSystemError();
+#if !defined(_WIN32)
+    if (::fsync(::fileno(file)) != 0) return lastSystemError();
+#endif
+    return {};
+}
+
+Expected<GameSettings> fill(const LineReader& reader)
+{
+    const auto& values = reader.values();
+    const auto find = [&](std::string_view key) -> const std::string* {
+        const auto it = values.find(key);
+        return it == values.end() ? nullptr : &it->second;
+    };
+    GameSettings settings;
+
+    const std::string* width = find("screen_width");
+    if (!width) return make_error_code(SettingsError::missing_key);
+    const Expected<std::int32_t> width_value = parseInt32(*width);
+    if (!width_value) return width_value.error();
+    settings.screen_width = *width_value;
+
+    const std::string* height = find("screen_height");
+    if (!height) return make_error_code(SettingsError::missing_key);
+    const Expected<std::int32_t> height_value = parseInt32(*height);
+    if (!height_value) return height_value.error();
+    settings.screen_height = *height_value;
+
+    const std::pair<std::string_view, bool GameSettings::*> flags[] = {
+        {"fullscreen", &GameSettings::fullscreen},
+        {"vsync", &GameSettings::vsync},
+        {"enable_music", &GameSettings::enable_music},
+        {"enable_sound_effects", &GameSettings::enable_sound_effects},
+    };
+    for (const auto& [key, field] : flags) {
+        const std::string* value = find(key);
+        if (!value) return make_error_code(SettingsError::missing_key);
+        settings.*field = (*value == "true");  // anything else is false, never an error
+    }
+
+    const std::string* speed = find("game_speed");
+    if (!speed) return make_error_code(SettingsError::missing_key);
+    const Expected<double> speed_value = parseFloat64(*speed);
+    if (!speed_value) return speed_value.error();
+    settings.game_speed = *speed_value;
+    return settings;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public
+
+std::error_code make_error_code(SettingsError error)
+{
+    return {static_cast<int>(error), settings_category};
+}
+
+Expected<std::int32_t> parseInt32(std::string_view text)
+{
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() == '_' || text.back() == '_') return make_error_code(SettingsError::invalid_integer);
+
+    constexpr std::int64_t magnitude_limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    bool too_large = false;
+    for (const char c : text) {
+        if (c == '_') continue;
+        if (!isDecimalDigit(c)) return make_error_code(SettingsError::invalid_integer);
+        if (!too_large) {
+            magnitude = magnitude * 10 + (c - '0');
+            too_large = magnitude > magnitude_limit;
+        }
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (too_large || value > std::numeric_limits<std::int32_t>::max()) return make_error_code(SettingsError::integer_out_of_range);
+    return static_cast<std::int32_t>(value);
+}
+
+Expected<double> parseFloat64(std::string_view text)
+{
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (equalsIgnoringCase(text, "inf") || equalsIgnoringCase(text, "infinity"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (equalsIgnoringCase(text, "nan")) return std::numeric_limits<double>::quiet_NaN();  // the sign is dropped
+
+    std::string clean = negative ? "-" : "";
+    if (!cleanNumber(text, clean)) return make_error_code(SettingsError::invalid_float);
+    // strtod rounds to nearest and turns a magnitude beyond the range into
+    // infinity or zero, which is what the file promises.
+    char* end = nullptr;
+    const double value = std::strtod(clean.c_str(), &end);
+    if (end != clean.c_str() + clean.size()) return make_error_code(SettingsError::invalid_float);
+    return value;
+}
+
+std::string formatFloat64(double value)
+{
+    if (value != value) return "nan";  // whatever its sign bit
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    std::string text(buffer.data(), result.ptr);
+    // to_chars writes the exponent as e+01 / e-01: the file uses e1 / e-1.
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos) return text;  // inf, -inf
+    std::string exponent = text.substr(e + 1);
+    const bool exponent_negative = exponent[0] == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-"));
+    exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+    return text.substr(0, e + 1) + (exponent_negative ? "-" : "") + exponent;
+}
+
+std::string format(const GameSettings& settings)
+{
+    std::string text;
+    appendLine(text, "screen_width", formatInt32(settings.screen_width));
+    appendLine(text, "screen_height", formatInt32(settings.screen_height));
+    appendLine(text, "fullscreen", formatBool(settings.fullscreen));
+    appendLine(text, "vsync", formatBool(settings.vsync));
+    appendLine(text, "enable_music", formatBool(settings.enable_music));
+    appendLine(text, "enable_sound_effects", formatBool(settings.enable_sound_effects));
+    appendLine(text, "game_speed", formatFloat64(settings.game_speed));
+    return text;
+}
+
+Expected<GameSettings> parse(std::string_view text)
+{
+    try {
+        LineReader reader;
+        if (const std::error_code error = reader.feed(text)) return error;
+        if (const std::error_code error = reader.finish()) return error;
+        return fill(reader);
+    } catch (const std::bad_alloc&) {
+        return std::make_error_code(std::errc::not_enough_memory);
+    }
+}
+
+Expected<GameSettings> load(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return lastSystemError();
+    try {
+        LineReader reader;
+        std::array<char, read_chunk_bytes> chunk{};
+        std::error_code error;
+        while (!error) {
+            const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file);
+            if (n == 0) {
+                if (std::ferror(file)) error = std::make_error_code(std::errc::io_error);
+                break;
+            }
+            error = reader.feed(std::string_view(chunk.data(), n));
+        }
+        std::fclose(file);
+        if (error) return error;
+        if (const std::error_code end_error = reader.finish()) return end_error;
+        return fill(reader);
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        return std::make_error_code(std::errc::not_enough_memory);
+    }
+}
+
+std::error_code GameSettings::save(const char* path) const
+{
+    std::string text;
+    std::string temp_path;
+    try {
+        text = format(*this);
+        temp_path = std::string(path) + temp_suffix;
+    } catch (const std::bad_alloc&) {
+        return std::make_error_code(std::errc::not_enough_memory);
+    }
+    // Write a complete new file beside the old one and move it into place, so
+    // a failure at any point leaves the previous settings intact.
+    std::FILE* file = std::fopen(temp_path.c_str(), "wb");
+    if (!file) return lastSystemError();
+    std::error_code error = writeAll(file, text);
+    if (std::fclose(file) != 0 && !error) error = lastSystemError();
+    if (!error) error = replaceFile(temp_path, path);
+    if (error) std::remove(temp_path.c_str());
+    return error;
+}
+
+}  // namespace tarvok::settings_manager

@@ -1,0 +1,34 @@
+// Thin widget layer over raygui: fonts, style, sized buttons and check boxes
+// with click sounds, and a vertical layout.
+#pragma once
+
+#include "raylib.h"
+
+#include <cstdint>
+
+namespace tarvok::ui {
+
+enum class UiSound : std::uint8_t { off = 0, normal = 1, echo = 2 };
+
+using Handler = void (*)();
+
+extern Font font_large;
+extern Font font_medium;
+extern float button_width;
+extern float button_height;
+extern bool in_vertical_layout;
+extern float vertical_layout_x;
+extern float vertical_layout_y;
+extern float vertical_layout_spacing;
+
+void init();
+void loadFonts();
+void setButtonSize(float width, float height);
+void startVerticalLayout(float x, float y, float spacing);
+void endVerticalLayout();
+void button(const char* text, Handler on_click, UiSound sound);
+void buttonEx(const char* text, float x, float y, float width, float height, Handler on_click, UiSound sound);
+void checkbox(const char* text, bool* checked, Handler on_checked);
+void checkboxEx(const char* text, float x, float y, float width, float height, bool* checked, Handler on_checked);
+
+}  // namespace tarvok::ui
