@@ -1,0 +1,39 @@
+# tarvok: make run | make test | make build | make bench
+# Everything is set up on first use by scripts/setup.sh (Debian 12, as root).
+
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+XVFB_RUN := xvfb-run -a -s "-screen 0 1920x1080x24"
+
+.PHONY: all setup build run test bench
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+# Configure only when the build dir is new or the deps prefix moved; Ninja and
+# CMake's own checks take care of everything else.
+build: setup
+	@prefix=$$(scripts/setup.sh --prefix); \
+	if ! grep -qsx "TARVOK_DEPS_DIR:PATH=$$prefix" $(BUILD_DIR)/CMakeCache.txt || [ ! -f $(BUILD_DIR)/build.ninja ]; then \
+		cmake -S . -B $(BUILD_DIR) -G Ninja -DTARVOK_DEPS_DIR="$$prefix" >/dev/null || exit 1; \
+	fi
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The game reads assets/ and writes settings.cfg relative to the working
+# directory: run it from the repository root.
+run: build
+	./$(BUILD_DIR)/tarvok
+
+# Unit, scenario, black-box and fuzz tests all run under ctest. Scenario tests
+# open real windows, so without a display they get a virtual one.
+test: build
+	@cd $(BUILD_DIR) && if [ -n "$$DISPLAY" ]; then \
+		ctest --output-on-failure -j $(JOBS); \
+	else \
+		$(XVFB_RUN) ctest --output-on-failure -j $(JOBS); \
+	fi
+
+bench: build
+	@if [ -x $(BUILD_DIR)/tarvok_bench ]; then ./$(BUILD_DIR)/tarvok_bench; else echo "no benchmarks yet (bench/*.cpp)"; fi
