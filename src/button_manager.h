@@ -3,6 +3,7 @@
 #pragma once
 
 #include "button.h"
+#include "math.h"
 #include "player.h"
 #include "team.h"
 
@@ -20,6 +21,9 @@ extern double time_since_blue_button_activated;
 extern double time_until_blue_button_activated;
 extern double time_since_red_button_activated;
 extern double time_until_red_button_activated;
+
+// Where button `index` stands (raised), from the layout table.
+math::v3 buttonPosition(std::size_t index);
 
 void initButtonEntities();
 void checkButtonPreses(player::Player* player1, player::Player* player2);

@@ -21,8 +21,5 @@ void initPlayerEntities() {}
 void hidePlayers() {}
 void resetPlayers() {}
 void clampPlayersToPlatforms() {}
-void joinBot() {}
-void kickBot() {}
-void resetBot() {}
 
 }  // namespace tarvok::player_manager
