@@ -1,10 +1,31 @@
-// Placeholder: the module's behaviour lands with its own change.
 #include "ui/ui.h"
+
+#include "raygui.h"
+
+#include "audio_manager.h"
 
 namespace tarvok::ui {
 
+// ---------------------------------------------------------------- constants
+namespace {
+
+constexpr const char* font_path = "assets/fonts/GloriaHallelujah-Regular.ttf";
+constexpr const char* style_path = "assets/ui_theme.rgs";
+
+constexpr int font_large_size_px = 128;
+constexpr int font_medium_size_px = 64;
+
+// Keeps a check box's caption clear of its box whatever the style file says.
+constexpr int checkbox_caption_padding_px = 20;
+
+constexpr float checkbox_size_px = 20.0f;
+
+}  // namespace
+
+// -------------------------------------------------------------------- state
 Font font_large{};
 Font font_medium{};
+
 float button_width = 0.0f;
 float button_height = 0.0f;
 bool in_vertical_layout = false;
@@ -12,14 +33,106 @@ float vertical_layout_x = 0.0f;
 float vertical_layout_y = 0.0f;
 float vertical_layout_spacing = 0.0f;
 
-void init() {}
-void loadFonts() {}
-void setButtonSize(float, float) {}
-void startVerticalLayout(float, float, float) {}
-void endVerticalLayout() {}
-void button(const char*, Handler, UiSound) {}
-void buttonEx(const char*, float, float, float, float, Handler, UiSound) {}
-void checkbox(const char*, bool*, Handler) {}
-void checkboxEx(const char*, float, float, float, float, bool*, Handler) {}
+// ------------------------------------------------------------------ helpers
+namespace {
+
+// raylib answers a font it cannot read with an empty record; fall back to its
+// built-in font so that the menus still have letters.
+Font loadFontOrDefault(int size_px)
+{
+    Font font = LoadFontEx(font_path, size_px, nullptr, 0);
+    if (font.texture.id == 0) font = GetFontDefault();
+    return font;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------- public functions
+void init()
+{
+    loadFonts();
+    GuiLoadStyle(style_path);
+    GuiSetStyle(CHECKBOX, TEXT_PADDING, checkbox_caption_padding_px);
+}
+
+void loadFonts()
+{
+    font_large = loadFontOrDefault(font_large_size_px);
+    font_medium = loadFontOrDefault(font_medium_size_px);
+    GuiSetFont(font_medium);
+}
+
+void setButtonSize(float width, float height)
+{
+    button_width = width;
+    button_height = height;
+}
+
+void startVerticalLayout(float x, float y, float spacing)
+{
+    in_vertical_layout = true;
+    vertical_layout_x = x;
+    vertical_layout_y = y;
+    vertical_layout_spacing = spacing;
+}
+
+void endVerticalLayout()
+{
+    in_vertical_layout = false;
+}
+
+Rectangle placeControl(Rectangle bounds, float default_width, float default_height)
+{
+    if (bounds.width == 0.0f && bounds.height == 0.0f) {
+        bounds.width = default_width;
+        bounds.height = default_height;
+    }
+    if (in_vertical_layout) {
+        bounds.x = vertical_layout_x;
+        bounds.y = vertical_layout_y;
+        vertical_layout_y += bounds.height + vertical_layout_spacing;
+    }
+    return bounds;
+}
+
+void button(const char* text, Handler on_click, UiSound sound)
+{
+    buttonEx(text, 0.0f, 0.0f, 0.0f, 0.0f, on_click, sound);
+}
+
+void buttonEx(const char* text, float x, float y, float width, float height, Handler on_click, UiSound sound)
+{
+    const Rectangle bounds = placeControl({x, y, width, height}, button_width, button_height);
+
+    // raygui reports true only on the frame the left button is released over it.
+    const bool clicked = GuiButton(bounds, text);
+    if (!clicked || on_click == nullptr) return;
+
+    // The sound starts before the handler, which may switch screens.
+    if (sound != UiSound::off) audio_manager::playClickSound(sound == UiSound::echo);
+    on_click();
+}
+
+void checkbox(const char* text, bool* checked, Handler on_checked)
+{
+    checkboxEx(text, 0.0f, 0.0f, 0.0f, 0.0f, checked, on_checked);
+}
+
+void checkboxEx(const char* text, float x, float y, float width, float height, bool* checked, Handler on_checked)
+{
+    const Rectangle bounds = placeControl({x, y, width, height}, checkbox_size_px, checkbox_size_px);
+
+    // raygui 3.2 takes the flag by value and hands back the new one; its hit area
+    // spans the box and the caption to its right, and it flips on release.
+    const bool before = *checked;
+    const bool after = GuiCheckBox(bounds, text, before);
+    if (after == before) return;
+
+    // Flip first: the sound-effects test and the handler both read the new value.
+    *checked = after;
+    if (on_checked == nullptr) return;
+    audio_manager::playClickSound(false);
+    on_checked();
+}
 
 }  // namespace tarvok::ui

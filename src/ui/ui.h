@@ -26,6 +26,12 @@ void loadFonts();
 void setButtonSize(float width, float height);
 void startVerticalLayout(float x, float y, float spacing);
 void endVerticalLayout();
+
+// Where a control asked for at `bounds` is drawn: the default size applies only
+// when width and height are both 0; an open layout replaces x and y and moves
+// its next slot down by the control's height plus the spacing.
+Rectangle placeControl(Rectangle bounds, float default_width, float default_height);
+
 void button(const char* text, Handler on_click, UiSound sound);
 void buttonEx(const char* text, float x, float y, float width, float height, Handler on_click, UiSound sound);
 void checkbox(const char* text, bool* checked, Handler on_checked);
