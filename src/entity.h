@@ -58,4 +58,9 @@ struct Entity {
     void unload_model();
 };
 
+// The diffuse alpha byte that carries a material shininess of 0..1000 (the
+// same single-precision steps as the packing: 500 -> 127, 900 -> 229). A
+// shininess outside that range is clamped to 0 or 255; NaN gives 0.
+unsigned char shininessToAlpha(float shininess);
+
 }  // namespace tarvok::entity

@@ -24,7 +24,11 @@ struct Shader {
     std::vector<ShaderValue> values;
 };
 
-enum class ShaderError { LoadShaderError = 1, ShaderNotFound };
+enum class ShaderError {
+    LoadShaderError = 1,  // raylib gave a shader id of 0
+    ShaderNotFound,       // no registered shader has that id
+    OutOfMemory,          // growing a list failed
+};
 std::error_code make_error_code(ShaderError error);
 
 extern std::vector<Shader> shaders;
