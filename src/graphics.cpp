@@ -1,9 +1,10 @@
 #include "graphics.h"
 
+// <cmath> first: raymath.h asks for <math.h>, which the game's own math.h
+// shadows on the include path; the C library's functions must already be declared.
+#include <cmath>
 #include "raymath.h"
 #include "rlgl.h"
-
-#include <cmath>
 
 namespace tarvok::graphics {
 

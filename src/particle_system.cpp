@@ -2,6 +2,9 @@
 
 #include "camera_animator.h"
 #include "graphics.h"
+// <cmath> first: raymath.h asks for <math.h>, which the game's own math.h
+// shadows on the include path; the C library's functions must already be declared.
+#include <cmath>
 #include "raymath.h"
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 #include "shadow_mapper.h"
 
 #include "entity_manager.h"
+// <cmath> first: raymath.h asks for <math.h>, which the game's own math.h
+// shadows on the include path; the C library's functions must already be declared.
+#include <cmath>
 #include "raymath.h"
 
 #include <string>
