@@ -29,8 +29,8 @@ uniform vec3 viewPos;    // eye position of the view camera
 
 out vec4 finalColor;
 
-const float AMBIENT = 0.38;          // share of the base colour that shadows keep
-const float DIFFUSE = 0.72;
+const float AMBIENT = 0.45;          // share of the base colour that shadows keep
+const float DIFFUSE = 0.85;
 const float SPECULAR = 0.35;
 const float SHININESS_SCALE = 1000.0; // undo the 0..1000 -> 0..1 packing
 const vec3 LIGHT_COLOR = vec3(1.0, 0.97, 0.92);
