@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "game.h"
 #include "rlgl.h"
+#include "window.h"
 
 #define GLFW_INCLUDE_NONE
 #include "GLFW/glfw3.h"
@@ -170,6 +172,18 @@ Hooks plainWindowHooks(std::function<void(double)> update, std::function<void()>
     hooks.close = closePlainWindow;
     return hooks;
 }
+
+Hooks gameHooks()
+{
+    Hooks hooks;
+    hooks.open = window::init;
+    hooks.update = game::update;
+    hooks.draw = game::draw;
+    hooks.close = window::deinit;
+    return hooks;
+}
+
+Driver::Driver() : Driver(gameHooks()) {}
 
 Driver::Driver(Hooks hooks) : hooks_(std::move(hooks))
 {

@@ -53,6 +53,8 @@ public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
 
+    // Starts the game (gameHooks()) inside a fresh ScopedWorkDir.
+    Driver();
     // Starts the hooks' program inside a fresh ScopedWorkDir.
     explicit Driver(Hooks hooks);
     ~Driver();
@@ -121,6 +123,10 @@ private:
     std::optional<Vector2> mouse_;       // where the test put the mouse, if it did
     std::optional<Image> captured_;
 };
+
+// The game itself: window::init (window, audio, ui, game.init, frame cap),
+// game::update, game::draw, window::deinit.
+Hooks gameHooks();
 
 // ---- hooks for the driver's own tests: a bare window and recorded callbacks.
 Hooks plainWindowHooks(std::function<void(double)> update, std::function<void()> draw = {});
