@@ -112,12 +112,14 @@ bb_game_running() { kill -0 "$BB_GAME_PID" 2>/dev/null; }
 
 # "WIDTHxHEIGHT" of the game window.
 bb_window_size() {
-    xdotool getwindowgeometry "$BB_WID" | sed -n 's/.*Geometry: *\([0-9]*x[0-9]*\).*/\1/p'
+    bb_game_running || bb_fail "the game is not running"
+    xdotool getwindowgeometry "$BB_WID" 2>/dev/null | sed -n 's/.*Geometry: *\([0-9]*x[0-9]*\).*/\1/p' || true
 }
 
 # Screenshot of the whole screen (the game window sits on it without a frame).
 bb_screenshot() {
-    import -window root "$1"
+    bb_game_running || bb_fail "the game is not running"
+    import -window root "$1" || bb_fail "screenshot failed"
 }
 
 # Number of pixels of colour R G B in an image (optionally only in a region
