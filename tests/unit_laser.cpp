@@ -271,7 +271,9 @@ TEST_F(Lasers, OneContactFlagPerPlayerAcrossBeams)
         park(b, Direction::Right, frame.b_on ? on_player : away);
         laser_manager::updateLasers(1.0 / 60.0);
         EXPECT_EQ(player_manager::player1.hit_state, frame.contact);
+        EXPECT_EQ(player_manager::player1.lives, 3 - frame.lives_lost);
         EXPECT_FALSE(player_manager::player2.hit_state);
+        EXPECT_EQ(player_manager::player2.lives, 3);
     }
 }
 
