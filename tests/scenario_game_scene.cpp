@@ -1,0 +1,238 @@
+// The real game started under a window: the entity pool after start-up, the
+// lit ground with the idle player's shadow, the overlay registry and the
+// overlay's flash, and that frames allocate nothing.
+#include "button_manager.h"
+#include "camera_animator.h"
+#include "entity_manager.h"
+#include "game.h"
+#include "laser_manager.h"
+#include "particle_system.h"
+#include "player_manager.h"
+#include "resource_manager.h"
+#include "shader_manager.h"
+#include "support/alloc_counter.h"
+#include "support/driver.h"
+#include "ui/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include "raymath.h"
+
+#include <cstring>
+#include <memory>
+
+namespace tarvok {
+namespace {
+
+using test::Driver;
+
+float luminance(Color c)
+{
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+// The game as window::init starts it, minus the settings' frame cap and full
+// screen, driven frame by frame.
+test::Hooks gameHooks(std::function<void()> extra_draw = {}, std::function<void()> after_update = {})
+{
+    test::Hooks hooks;
+    hooks.open = [] {
+        test::openPlainWindow();
+        ui::init();
+        game::init();
+    };
+    hooks.update = [after_update](double dt) {
+        game::update(dt);
+        if (after_update) after_update();
+    };
+    hooks.draw = [extra_draw] {
+        game::draw();
+        if (extra_draw) extra_draw();
+    };
+    hooks.close = [] {
+        game::deinit();
+        test::closePlainWindow();
+    };
+    return hooks;
+}
+
+// Pixel of the last captured frame where a world point shows through the view camera.
+Color pixelAt(const Driver& driver, Vector3 world)
+{
+    const graphics::struct_CCamera& camera = camera_animator::camera;
+    const Matrix m = MatrixMultiply(camera.view, camera.projection);
+    const float w = m.m3 * world.x + m.m7 * world.y + m.m11 * world.z + m.m15;
+    const Vector3 ndc = Vector3Scale(Vector3Transform(world, m), 1.0f / w);
+    const int x = static_cast<int>((ndc.x + 1.0f) / 2.0f * Driver::kWidth);
+    const int y = static_cast<int>((1.0f - ndc.y) / 2.0f * Driver::kHeight);
+    return driver.pixel(x, y);
+}
+
+TEST(GameScene, PoolHoldsGroundButtonsPlayersAndLasersInCreationOrder)
+{
+    Driver driver(gameHooks());
+    driver.step();
+
+    ASSERT_EQ(entity_manager::pool_size, 47u);
+    const auto slot = [](std::size_t i) { return &*entity_manager::pool[i]; };
+    EXPECT_EQ(entity_manager::pool[0]->position, (math::v3{0.0, -0.05, 0.0}));
+    for (std::size_t i = 0; i < button_manager::buttons.size(); ++i) {
+        EXPECT_EQ(button_manager::buttons[i].entity, slot(1 + i)) << "button " << i;
+    }
+    EXPECT_EQ(player_manager::player1.entity, slot(25));
+    EXPECT_EQ(player_manager::player2.entity, slot(26));
+    for (std::size_t i = 0; i < laser_manager::lasers.size(); ++i) {
+        EXPECT_EQ(laser_manager::lasers[i].entity, slot(27 + i)) << "laser " << i;
+    }
+    for (std::size_t i = 47; i < entity_manager::pool_capacity; ++i) EXPECT_FALSE(entity_manager::pool[i]);
+
+    // Every prepared material without a texture of its own shares one transparent texture.
+    const unsigned int shared = entity_manager::pool[27]->model.materials[0].maps[MATERIAL_MAP_DIFFUSE].texture.id;
+    EXPECT_NE(shared, 0u);
+    for (std::size_t i = 27; i < 47; ++i) {
+        EXPECT_EQ(entity_manager::pool[i]->model.materials[0].maps[MATERIAL_MAP_DIFFUSE].texture.id, shared);
+    }
+}
+
+TEST(GameScene, MenuViewShowsTheLitGroundAndThePlayersShadow)
+{
+    Driver driver(gameHooks());
+    driver.run(30);
+    driver.stepAndCapture();
+    driver.screenshot("menu.png");
+
+    // Where the line from the player's centre along the light meets the floor
+    // (world y = 0) lies in the player's shadow.
+    const Vector3 player = player_manager::player1.entity->position.toRaylib();
+    const Vector3 light_dir = Vector3RotateByQuaternion({0.0f, 0.0f, -1.0f}, game::light_caster.transform.rotation);
+    const Vector3 center{player.x, player.y + 0.3f, player.z};
+    const Vector3 shadow = Vector3Add(center, Vector3Scale(light_dir, center.y / -light_dir.y));
+    // Open floor at the same distance from the player, on the far side of the light.
+    const Vector3 open{2.0f * player.x - shadow.x, 0.0f, shadow.z};
+
+    const Color in_shadow = pixelAt(driver, shadow);
+    const Color lit = pixelAt(driver, open);
+    EXPECT_GT(luminance(lit), 120.0f);  // the platform is lit, not in darkness
+    EXPECT_LT(luminance(in_shadow), 0.75f * luminance(lit));
+    EXPECT_GT(luminance(in_shadow), 0.3f * luminance(lit));  // shadows keep their ambient light
+}
+
+TEST(GameScene, OverlayRegistryAndTextureAfterStartUp)
+{
+    Driver driver(gameHooks());
+    driver.step();
+
+    ASSERT_EQ(shader_manager::shaders.size(), 1u);
+    const shader_manager::Shader& entry = shader_manager::shaders[0];
+    EXPECT_EQ(entry.rlShader.id, resource_manager::hit_overlay_shader.id);
+    ASSERT_EQ(entry.values.size(), 2u);
+    EXPECT_STREQ(entry.values[0].name, "player1TimeSinceHit");
+    EXPECT_STREQ(entry.values[1].name, "player2TimeSinceHit");
+    EXPECT_EQ(entry.values[0].address, reinterpret_cast<std::uintptr_t>(&player_manager::player1.time_since_last_hit));
+    EXPECT_EQ(entry.values[1].address, reinterpret_cast<std::uintptr_t>(&player_manager::player2.time_since_last_hit));
+    for (const shader_manager::ShaderValue& value : entry.values) {
+        EXPECT_EQ(value.type, SHADER_UNIFORM_FLOAT);
+        EXPECT_TRUE(value.updated_every_frame);
+    }
+    // The monitor's size, not the 1280x720 window's.
+    const int monitor = GetCurrentMonitor();
+    EXPECT_EQ(resource_manager::hit_overlay_texture.texture.width, GetMonitorWidth(monitor));
+    EXPECT_EQ(resource_manager::hit_overlay_texture.texture.height, GetMonitorHeight(monitor));
+    EXPECT_NE(GetMonitorWidth(monitor), Driver::kWidth);
+}
+
+// The overlay drawn as the gameplay screen draws it, over an opaque frame.
+class Overlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        driver = std::make_unique<Driver>(gameHooks([] {
+            DrawRectangle(0, 0, GetScreenWidth(), GetScreenHeight(), BLACK);
+            const Texture& texture = resource_manager::hit_overlay_texture.texture;
+            BeginShaderMode(resource_manager::hit_overlay_shader);
+            DrawTexturePro(texture, {0.0f, 0.0f, static_cast<float>(texture.width), -static_cast<float>(texture.height)},
+                           {0.0f, 0.0f, static_cast<float>(GetScreenWidth()), static_cast<float>(GetScreenHeight())},
+                           {0.0f, 0.0f}, 0.0f, WHITE);
+            EndShaderMode();
+        }, [this] {
+            if (write_during_update) write_during_update();
+            write_during_update = nullptr;
+        }));
+    }
+
+    // Frames see the times as they stood before their update: the value
+    // written now reaches the shader in the next frame.
+    void show(float p1, float p2)
+    {
+        player_manager::player1.time_since_last_hit = p1;
+        player_manager::player2.time_since_last_hit = p2;
+        driver->stepAndCapture(0.0);
+    }
+
+    Color left() const { return driver->pixel(5, Driver::kHeight / 2); }
+    Color right() const { return driver->pixel(Driver::kWidth - 5, Driver::kHeight / 2); }
+    Color middle() const { return driver->pixel(Driver::kWidth / 2, Driver::kHeight / 2); }
+
+    std::unique_ptr<Driver> driver;
+    std::function<void()> write_during_update;
+};
+
+TEST_F(Overlay, FlashesRedOnTheHitPlayersSideOnly)
+{
+    struct Case {
+        float p1;
+        float p2;
+        bool left_red;
+        bool right_red;
+    };
+    const Case cases[] = {
+        {99.0f, 99.0f, false, false}, {0.0f, 99.0f, true, false}, {99.0f, 0.0f, false, true},
+        {0.1f, 0.2f, true, true},     {0.5f, 0.6f, false, false}, {-1.0f, 99.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p1 << " / " << c.p2);
+        // A hit shows only in the frame after the value was written.
+        show(c.p1, c.p2);
+        show(c.p1, c.p2);
+        EXPECT_EQ(left().r > 40, c.left_red) << int(left().r);
+        EXPECT_EQ(right().r > 40, c.right_red) << int(right().r);
+        EXPECT_LT(left().g, 20);  // red, not any other colour
+        EXPECT_EQ(middle().r, 0);  // the middle of the screen stays clear
+    }
+}
+
+TEST_F(Overlay, HitWrittenDuringAnUpdateShowsFromTheNextFrame)
+{
+    show(99.0f, 99.0f);
+    // As a hit does: player code writes the field in the middle of an update.
+    write_during_update = [] { player_manager::player1.time_since_last_hit = 0.0f; };
+    driver->stepAndCapture(0.0);
+    EXPECT_EQ(left().r, 0);  // this frame's uniforms were sent before the hit
+    driver->stepAndCapture(0.0);
+    EXPECT_GT(left().r, 40);
+}
+
+TEST(GameScene, FramesAllocateNothing)
+{
+    Driver driver(gameHooks());
+    // Particles alive and moving, the camera gliding and shaking: every path
+    // runs. The first frames warm up the software GL driver, which allocates
+    // (through operator new) while it compiles the pipelines it meets.
+    const auto busy_frames = [&driver](int frames) {
+        for (int i = 0; i < 200; ++i) {
+            particle_system::spawn({-6.0, 0.5, 0.0}, {0.01 * i, 2.0, -0.005 * i}, -9.0f, 0.5, WHITE);
+        }
+        camera_animator::switchToGameplay();
+        camera_animator::shake();
+        driver.run(frames);
+    };
+    busy_frames(40);
+
+    const test::AllocationCount count;
+    busy_frames(20);
+    EXPECT_EQ(count.allocations(), 0u);
+}
+
+}  // namespace
+}  // namespace tarvok
