@@ -173,12 +173,14 @@ TEST_F(PlayerTest, FloorDecaysTheStretchByATenthPerFrameNotPerSecond)
 
 TEST_F(PlayerTest, HitClockAddsInSinglePrecision)
 {
-    player.update(kDt);
+    // For this step the sum rounds differently in single precision than in double.
+    constexpr double dt = 0.005138397;
+    player.update(dt);
+    EXPECT_EQ(player.time_since_last_hit, 99.0f + static_cast<float>(dt));
+    EXPECT_NE(player.time_since_last_hit, static_cast<float>(99.0 + dt));
+    // No upper bound.
     player.update(0.1);
-    float expected = 99.0f;
-    expected += static_cast<float>(kDt);
-    expected += static_cast<float>(0.1);
-    EXPECT_EQ(player.time_since_last_hit, expected);  // no upper bound, no double rounding
+    EXPECT_GT(player.time_since_last_hit, 99.1f);
 }
 
 TEST_F(PlayerTest, ShownOnlyWhileTheSlotIsJoinedAndThePlayerLives)
@@ -528,12 +530,13 @@ TEST_F(PlayerTest, RunTimersFireOnTheirCadenceAndTheStepTimerSurvivesAStop)
     }
     EXPECT_EQ(dust_frames, (std::vector<int>{0, 7, 14, 21, 28, 35}));
 
-    // Standing still clears the dust timer only.
+    // Standing still clears the dust timer only; the step timer waits for the next run.
+    const double step_timer = player.time_since_step_sound;
+    ASSERT_GT(step_timer, 0.0);
     player.velocity.x = 0.0;
     player.update(kDt);
-    const double step_timer = player.time_since_step_sound;
-    EXPECT_EQ(player.time_since_run_particles, 0.0);
     player.update(kDt);
+    EXPECT_EQ(player.time_since_run_particles, 0.0);
     EXPECT_EQ(player.time_since_step_sound, step_timer);
 }
 
