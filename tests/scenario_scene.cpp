@@ -15,6 +15,8 @@
 #include "raymath.h"
 #include "rlgl.h"
 
+#include <cstdarg>
+#include <cstring>
 #include <memory>
 
 namespace tarvok {
@@ -247,6 +249,33 @@ TEST_F(SceneRender, PassesRestoreTheMatricesTheyFound)
         EXPECT_FLOAT_EQ(got_map.v[i], expected_map.v[i]) << i;
         EXPECT_FLOAT_EQ(after.v[i], before.v[i]) << i;
     }
+}
+
+int models_unloaded = 0;
+
+void countModelUnloads(int, const char* text, va_list)
+{
+    if (std::strstr(text, "Unloaded model") != nullptr) ++models_unloaded;
+}
+
+TEST_F(SceneRender, ShutdownReleasesOnlyTheModelsOnScreen)
+{
+    entity::Entity* hidden = addEntity(cubeModel(1.0f, 1.0f, 1.0f, WHITE), {4.0, 0.5, 0.0});
+    hidden->being_drawn(false);
+    driver->step();
+
+    models_unloaded = 0;
+    SetTraceLogLevel(LOG_ALL);
+    SetTraceLogCallback(countModelUnloads);
+    entity_manager::deinitEntities();
+    SetTraceLogCallback(nullptr);
+    EXPECT_EQ(models_unloaded, 2);  // floor and box, not the hidden cube
+    EXPECT_EQ(entity_manager::pool_size, 3u);  // no slot is emptied
+
+    // Leave nothing for TearDown to release twice.
+    UnloadModel(hidden->model);
+    entity_manager::pool.fill(std::nullopt);
+    entity_manager::pool_size = 0;
 }
 
 }  // namespace
