@@ -33,6 +33,9 @@ const float AMBIENT = 0.45;          // share of the base colour that shadows ke
 const float DIFFUSE = 0.85;
 const float SPECULAR = 0.35;
 const float SHININESS_SCALE = 1000.0; // undo the 0..1000 -> 0..1 packing
+// Dull materials have broad highlights: weaken them so grass does not look wet.
+const float FULL_HIGHLIGHT_SHININESS = 100.0;
+const float MIN_HIGHLIGHT = 0.15;
 const vec3 LIGHT_COLOR = vec3(1.0, 0.97, 0.92);
 
 // Bias in world units: a constant part plus a part that grows with the slope
@@ -92,7 +95,8 @@ void main()
     if (shininess > 0.0 && nDotL > 0.0)
     {
         vec3 halfway = normalize(toLight + toEye);
-        specular = pow(max(dot(normal, halfway), 0.0), shininess);
+        float strength = clamp(shininess / FULL_HIGHLIGHT_SHININESS, MIN_HIGHLIGHT, 1.0);
+        specular = strength * pow(max(dot(normal, halfway), 0.0), shininess);
     }
 
     // Faces turned away from the light get no direct light anyway; only the
