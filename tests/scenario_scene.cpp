@@ -4,6 +4,7 @@
 #include "entity.h"
 #include "entity_manager.h"
 #include "graphics.h"
+#include "particle_system.h"
 #include "shader_manager.h"
 #include "shadow_mapper.h"
 #include "support/driver.h"
@@ -113,6 +114,7 @@ protected:
 
         graphics::CameraBegin(camera_animator::camera);
         entity_manager::drawEntities();
+        if (draw_particles) particle_system::draw();
         graphics::CameraEnd();
         if (after_3d) after_3d();
     }
@@ -140,6 +142,7 @@ protected:
     entity::Entity* floor = nullptr;
     entity::Entity* box = nullptr;
     std::function<void()> after_3d;
+    bool draw_particles = false;
 };
 
 TEST_F(SceneRender, LitFloorAndTheShadowOfABoxStandingOnIt)
@@ -249,6 +252,34 @@ TEST_F(SceneRender, PassesRestoreTheMatricesTheyFound)
         EXPECT_FLOAT_EQ(got_map.v[i], expected_map.v[i]) << i;
         EXPECT_FLOAT_EQ(after.v[i], before.v[i]) << i;
     }
+}
+
+TEST_F(SceneRender, ParticlesShowAsTintedQuadsAndNothingWithoutATexture)
+{
+    draw_particles = true;
+    particle_system::particles.fill(particle_system::Particle{});
+    particle_system::init();
+    ASSERT_GT(particle_system::particle_texture.width, 0);
+    // Scaled up by standing close to the camera: 1.5 units in front of it.
+    const Vector3 eye = camera_animator::camera.transform.position;
+    const Vector3 forward{0.0f, -0.70710678f, -0.70710678f};
+    const Vector3 spot = Vector3Add(eye, Vector3Scale(forward, 1.5f));
+    driver->stepAndCapture(0.0);
+    const Color before = at(spot);
+    particle_system::spawn({spot.x, spot.y, spot.z}, {}, 0.0f, 100.0, {255, 0, 255, 255});
+
+    driver->stepAndCapture(0.0);
+    const Color with_texture = at(spot);
+    EXPECT_GT(with_texture.r, 150);  // the magenta tint shows over the green floor
+    EXPECT_GT(with_texture.b, 150);
+
+    // A texture that failed to load (0 by 0): the particle is simply not drawn.
+    particle_system::particle_texture = Texture{};
+    driver->stepAndCapture(0.0);
+    const Color without = at(spot);
+    EXPECT_EQ(without.r, before.r);
+    EXPECT_EQ(without.g, before.g);
+    EXPECT_EQ(without.b, before.b);
 }
 
 int models_unloaded = 0;
