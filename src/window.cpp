@@ -5,6 +5,7 @@
 #include "ui/ui.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace tarvok::window {
 
@@ -40,6 +41,11 @@ void init()
     // The settings file is read later by the game: the window always opens
     // at the built-in size, the file's size applies when leaving full screen.
     InitWindow(game::settings.screen_width, game::settings.screen_height, window_title);
+    // Without a window there is no graphics context for anything that follows.
+    if (!IsWindowReady()) {
+        std::fprintf(stderr, "tarvok: cannot open the game window\n");
+        std::exit(EXIT_FAILURE);
+    }
     InitAudioDevice();
     SetExitKey(no_exit_key);
     ui::init();

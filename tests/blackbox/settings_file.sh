@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# settings.cfg at start-up: a size from the file does not change the opening
+# window, a malformed file leaves the defaults and is not touched, and a file
+# asking for full screen makes the game go full screen and rewrite it.
+source "$(dirname "$0")/lib.sh"
+
+expect_file() {
+    local want=$1
+    diff <(printf '%s' "$want") "$BB_WORK/settings.cfg" >&2 || bb_fail "settings.cfg is not as expected"
+}
+
+run_with_settings() {
+    local content=$1
+    bb_make_workdir
+    printf '%s' "$content" >"$BB_WORK/settings.cfg"
+    bb_start_game
+    bb_wait 2
+}
+
+stop_game() {
+    bb_close_request
+    bb_expect_exit 0
+}
+
+# A valid file with another size: the window still opens at 1280x720, and
+# nothing rewrites the file.
+small='screen_width=800
+screen_height=600
+fullscreen=false
+vsync=false
+enable_music=true
+enable_sound_effects=true
+game_speed=1.0
+'
+run_with_settings "$small"
+size=$(bb_window_size)
+[[ $size == 1280x720 ]] || bb_fail "window is $size with a smaller size in the file, expected 1280x720"
+stop_game
+expect_file "$small"
+
+# A malformed file (an integer that does not parse, CRLF line ends): the
+# defaults stay in force and the file is left as it was.
+rm -rf "$BB_WORK"/settings.cfg
+malformed=$'screen_width=1280\r\nscreen_height=720\r\nfullscreen=true\r\nvsync=true\r\nenable_music=true\r\nenable_sound_effects=true\r\ngame_speed=1e0\r\n'
+run_with_settings "$malformed"
+size=$(bb_window_size)
+[[ $size == 1280x720 ]] || bb_fail "window is $size with a malformed file, expected the default 1280x720"
+stop_game
+expect_file "$malformed"
+
+# Full screen asked for: the window takes the monitor's size and the file is
+# rewritten in its normal form (the hand-written 1.0 comes back as 1e0).
+full='game_speed=1.0
+screen_width=1000
+screen_height=700
+fullscreen=true
+vsync=true
+enable_music=false
+enable_sound_effects=true
+unknown=kept out
+'
+run_with_settings "$full"
+size=$(bb_window_size)
+[[ $size == "${BB_SCREEN%x*}" ]] || bb_fail "window is $size in full screen, expected ${BB_SCREEN%x*}"
+stop_game
+expect_file 'screen_width=1000
+screen_height=700
+fullscreen=true
+vsync=true
+enable_music=false
+enable_sound_effects=true
+game_speed=1e0
+'
+bb_note "settings file at start-up: ok"
