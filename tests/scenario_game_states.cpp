@@ -1,0 +1,130 @@
+// The game-state machine inside the running game: which screen runs, and what
+// each switch does to the round.
+#include "button_manager.h"
+#include "camera_animator.h"
+#include "input_manager.h"
+#include "laser_manager.h"
+#include "player_manager.h"
+#include "state_manager.h"
+#include "states/gameplay.h"
+
+#include <gtest/gtest.h>
+
+#include "support/driver.h"
+
+namespace tarvok::test {
+namespace {
+
+using state_manager::GameState;
+
+// A game with both players joined and a round under way: a press counted, a
+// beam in flight and the round clock running.
+class GameStates : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state_manager::switchState(GameState::gameplay);
+        driver.tapKey(KEY_SPACE);
+        driver.tapKey(KEY_K);
+        driver.run(3);
+        ASSERT_TRUE(input_manager::allPlayersJoined());
+        button_manager::onButtonPress(&button_manager::buttons[0]);
+        driver.run(2);
+        ASSERT_EQ(button_manager::buttons_pressed_count, 1);
+        ASSERT_TRUE(laser_manager::lasers[0].alive);
+        ASSERT_GT(states::gameplay::time_since_round_start, 0.0);
+    }
+
+    bool roundIsReset() const
+    {
+        return button_manager::buttons_pressed_count == 0 && !laser_manager::lasers[0].alive &&
+               states::gameplay::time_since_round_start == 0.0;
+    }
+
+    bool mainMenuEntered() const
+    {
+        return input_manager::players_joined[0] && player_manager::player1.entity->is_being_drawn &&
+               player_manager::player1.disable_input && !player_manager::bot.active &&
+               camera_animator::target_position == camera_animator::main_menu_position;
+    }
+
+    Driver driver;
+};
+
+TEST_F(GameStates, EscapeInARoundShowsThePauseScreenInTheSameFrameAndFreezesTheRound)
+{
+    driver.stepAndCapture();
+    const Color before = driver.pixel(640, 600);
+    driver.keyDown(KEY_ESCAPE);
+    driver.stepAndCapture();
+    driver.keyUp(KEY_ESCAPE);
+    EXPECT_EQ(state_manager::current_state, GameState::pause);
+    // The pause screen's backdrop darkens the frame that switched.
+    const Color after = driver.pixel(640, 600);
+    EXPECT_LT(after.r, before.r * 0.8);
+    EXPECT_LT(after.g, before.g * 0.8);
+
+    const double clock = states::gameplay::time_since_round_start;
+    const auto beam = laser_manager::lasers[0].entity->position;
+    driver.run(10);
+    EXPECT_EQ(state_manager::current_state, GameState::pause);
+    EXPECT_EQ(states::gameplay::time_since_round_start, clock);
+    EXPECT_EQ(laser_manager::lasers[0].entity->position, beam);
+    EXPECT_TRUE(laser_manager::lasers[0].entity->is_being_drawn);
+
+    // Resuming continues the round where it stopped.
+    driver.tapKey(KEY_ESCAPE);
+    driver.step();
+    EXPECT_EQ(state_manager::current_state, GameState::gameplay);
+    EXPECT_EQ(button_manager::buttons_pressed_count, 1);
+    driver.run(2);
+    EXPECT_GT(states::gameplay::time_since_round_start, clock);
+}
+
+TEST_F(GameStates, SwitchingToTheCurrentStateChangesNothingForGameplay)
+{
+    state_manager::switchState(GameState::gameplay);
+    EXPECT_EQ(state_manager::current_state, GameState::gameplay);
+    EXPECT_EQ(button_manager::buttons_pressed_count, 1);
+    EXPECT_TRUE(input_manager::allPlayersJoined());
+    EXPECT_EQ(camera_animator::target_position, camera_animator::gameplay_position);
+}
+
+TEST_F(GameStates, LeavingThroughThePauseScreenResetsTheRoundThenEntersTheMenu)
+{
+    state_manager::switchState(GameState::pause);
+    state_manager::switchState(GameState::main_menu);
+    EXPECT_EQ(state_manager::current_state, GameState::main_menu);
+    EXPECT_TRUE(roundIsReset());
+    EXPECT_TRUE(mainMenuEntered());
+    EXPECT_FALSE(input_manager::players_joined[1]);
+
+    // Entering the menu again from the menu does the same once more.
+    button_manager::onButtonPress(&button_manager::buttons[13]);
+    state_manager::switchState(GameState::main_menu);
+    EXPECT_TRUE(roundIsReset());
+    EXPECT_TRUE(mainMenuEntered());
+
+    // The menu runs only player 1, idle, and nothing of the round.
+    driver.run(30);
+    EXPECT_EQ(states::gameplay::time_since_round_start, 0.0);
+    EXPECT_FALSE(button_manager::buttons[0].active);
+}
+
+TEST_F(GameStates, ANewGameFromTheMenuFreesBothSlotsAndGlidesToThePlayView)
+{
+    state_manager::switchState(GameState::pause);
+    state_manager::switchState(GameState::main_menu);
+    driver.run(20);
+    state_manager::switchState(GameState::gameplay);
+    EXPECT_FALSE(input_manager::players_joined[0]);
+    EXPECT_FALSE(input_manager::players_joined[1]);
+    EXPECT_FALSE(player_manager::player1.disable_input);
+    EXPECT_FALSE(player_manager::player1.entity->is_being_drawn);
+    EXPECT_FALSE(player_manager::player2.entity->is_being_drawn);
+    driver.run(12);
+    EXPECT_EQ(camera_animator::current_position, camera_animator::gameplay_position);
+}
+
+}  // namespace
+}  // namespace tarvok::test
