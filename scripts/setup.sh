@@ -4,6 +4,9 @@
 #
 #   scripts/setup.sh            install what is missing, print a summary
 #   scripts/setup.sh --prefix   print the deps prefix to build against (no changes)
+#   scripts/setup.sh --sources  make sure the GLFW and raylib source tarballs are in the
+#                               cache and print "PACKAGE VERSION TARBALL" per line
+#                               (scripts/setup-windows.sh cross-builds from them)
 #
 # What it does:
 #   1. installs the Debian packages listed in scripts/packages.txt (needs root);
@@ -40,6 +43,8 @@ FONT_TTF_NAME=GloriaHallelujah-Regular.ttf
 FONT_CACHE=$CACHE/fonts/gloria-hallelujah-5.3.0
 PINNED_PREFIX=$CACHE/raylib-6.0-glfw-3.4
 STAMP=.tarvok-deps-complete
+# Downloaded source packages are kept here, one directory per package version.
+SRC_CACHE=$CACHE/sources
 
 log() { printf 'setup: %s\n' "$*"; }
 die() { printf 'setup: error: %s\n' "$*" >&2; exit 1; }
@@ -172,10 +177,12 @@ fetch_source() {
     else
         die "$suite has $pkg $version, not of the expected series; cannot continue"
     fi
-    mkdir -p "$TMP/src/$pkg"
-    (cd "$TMP/src/$pkg" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$version" >/dev/null) ||
+    # apt skips files that are already there and match the signed index.
+    local dir=$SRC_CACHE/$pkg-$version
+    mkdir -p "$dir"
+    (cd "$dir" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$version" >/dev/null) ||
         die "downloading $pkg $version failed"
-    orig=$(ls "$TMP/src/$pkg"/*.orig.tar.* | head -n1)
+    orig=$(ls "$dir"/*.orig.tar.* | head -n1)
     if [[ $version == "$pin" ]]; then
         [[ $(sha256sum <"$orig" | cut -d' ' -f1) == "$pin_sha" ]] ||
             die "$(basename "$orig") does not match its pinned sha256"
@@ -259,6 +266,15 @@ install_raygui() {
     mkdir -p "$prefix/include"
     cp "$TMP/raygui/package/src/extras/raygui.h" "$prefix/include/raygui.h"
 }
+
+if [[ ${1:-} == --sources ]]; then
+    make_private_apt
+    fetch_source glfw3 "$GLFW_SUITE" "$GLFW_PIN" "$GLFW_SERIES" "$GLFW_ORIG_SHA256" >&2
+    echo "glfw3 $FETCHED_VERSION $FETCHED_ORIG"
+    fetch_source raylib "$RAYLIB_SUITE" "$RAYLIB_PIN" "$RAYLIB_SERIES" "$RAYLIB_ORIG_SHA256" >&2
+    echo "raylib $FETCHED_VERSION $FETCHED_ORIG"
+    exit 0
+fi
 
 if PREFIX=$(find_prefix); then
     LIB_SUMMARY="cached"
