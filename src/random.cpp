@@ -5,6 +5,12 @@
 #include <numbers>
 
 #if defined(_WIN32)
+// Only the base API: the GDI and user parts of <windows.h> declare Rectangle,
+// CloseWindow and ShowCursor, which clash with raylib's (raylib.h comes in
+// through math.h).
+#define WIN32_LEAN_AND_MEAN
+#define NOGDI
+#define NOUSER
 #include <windows.h>
 // RtlGenRandom, exported by ADVAPI32 under this name.
 extern "C" BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);

@@ -25,6 +25,19 @@ const std::string default_file =
     "enable_sound_effects=true\n"
     "game_speed=1e0\n";
 
+// The bytes the settings file holds on this platform for text given with line
+// feeds: Windows ends every line with a carriage return and a line feed.
+std::string written(const std::string& text)
+{
+#if defined(_WIN32)
+    std::string out;
+    for (char c : text) out += (c == '\n') ? std::string("\r\n") : std::string(1, c);
+    return out;
+#else
+    return text;
+#endif
+}
+
 // The default file with one line replaced (or dropped when value is null).
 std::string withLine(const std::string& key, const char* value)
 {
@@ -66,7 +79,7 @@ protected:
 
 TEST(Settings, DefaultsFormatAsTheSevenLines)
 {
-    EXPECT_EQ(settings::format(GameSettings{}), default_file);
+    EXPECT_EQ(settings::format(GameSettings{}), written(default_file));
     const auto parsed = settings::parse(default_file);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(*parsed, GameSettings{});
@@ -241,7 +254,7 @@ TEST_F(TempDir, SaveWritesTheExactBytesAndLoadReadsThemBack)
     changed.game_speed = 0.5;
     ASSERT_FALSE(changed.save(path_.c_str()));
     EXPECT_EQ(read(), settings::format(changed));
-    EXPECT_NE(read().find("game_speed=5e-1\n"), std::string::npos);
+    EXPECT_NE(read().find(written("game_speed=5e-1\n")), std::string::npos);
     const auto loaded = settings::load(path_.c_str());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, changed);
@@ -255,7 +268,7 @@ TEST_F(TempDir, SaveNormalisesAHandEditedFile)
     const auto loaded = settings::load(path_.c_str());
     ASSERT_TRUE(loaded);
     ASSERT_FALSE(loaded->save(path_.c_str()));
-    EXPECT_EQ(read(), withLine("vsync", "false"));
+    EXPECT_EQ(read(), written(withLine("vsync", "false")));
 }
 
 TEST_F(TempDir, LoadErrors)
