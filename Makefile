@@ -1,11 +1,12 @@
-# tarvok: make run | make test | make build | make bench
+# tarvok: make run | make test | make build | make bench | make windows
 # Everything is set up on first use by scripts/setup.sh (Debian 12, as root).
 
 BUILD_DIR ?= build
+WINDOWS_BUILD_DIR ?= build-windows
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: all setup build run test bench
+.PHONY: all setup build run test bench windows
 
 all: build
 
@@ -37,3 +38,14 @@ test: build
 
 bench: build
 	@if [ -x $(BUILD_DIR)/tarvok_bench ]; then ./$(BUILD_DIR)/tarvok_bench; else echo "no benchmarks yet (bench/*.cpp)"; fi
+
+# Windows x64 package, cross-built with mingw-w64: out/tarvok-windows-x64.zip.
+# scripts/setup-windows.sh cross-builds GLFW and raylib.dll once into the deps cache.
+windows: setup
+	@scripts/setup-windows.sh
+	@prefix=$$(scripts/setup-windows.sh --prefix); \
+	if ! grep -qsx "TARVOK_DEPS_DIR:PATH=$$prefix" $(WINDOWS_BUILD_DIR)/CMakeCache.txt || [ ! -f $(WINDOWS_BUILD_DIR)/build.ninja ]; then \
+		cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+			-DCMAKE_BUILD_TYPE=Release -DTARVOK_DEPS_DIR="$$prefix" >/dev/null || exit 1; \
+	fi
+	@cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target package_zip
