@@ -14,8 +14,10 @@ set(TARVOK_RAYLIB_DLL "${TARVOK_DEPS_DIR}/bin/raylib.dll")
 
 add_library(tarvok_deps INTERFACE)
 target_include_directories(tarvok_deps SYSTEM INTERFACE "${TARVOK_DEPS_DIR}/include")
-# raylib's functions come from raylib.dll through its import library.
-target_compile_definitions(tarvok_deps INTERFACE USE_LIBTYPE_SHARED)
+# raylib's functions come from raylib.dll through its import library. No
+# USE_LIBTYPE_SHARED: raygui.h keys its dllimport off the same macro, but raygui
+# is compiled into the game; the import library's stubs serve calls made
+# without dllimport just as well.
 target_link_libraries(tarvok_deps INTERFACE "${TARVOK_DEPS_DIR}/lib/libraylib.dll.a")
 # libgcc, libstdc++ and winpthread go into the executables, so they need no
 # MinGW runtime DLL: only raylib.dll and the system's own.
