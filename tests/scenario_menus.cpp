@@ -59,18 +59,15 @@ constexpr Point kResume = buttonAt(250);
 constexpr Point kPauseSettings = buttonAt(350);
 constexpr Point kMainMenu = buttonAt(450);
 
-// The whole game as the window layer starts it, in the driver's temp dir.
-// `settings_cfg` is written there first, when given.
+// The whole game as the window layer starts it, in the driver's temp dir, with
+// `settings_cfg` written there first when given.
 Hooks gameHooksWithSettings(std::string settings_cfg = {})
 {
-    Hooks hooks;
+    Hooks hooks = gameHooks();
     hooks.open = [settings_cfg] {
         if (!settings_cfg.empty()) std::ofstream("settings.cfg") << settings_cfg;
         window::init();
     };
-    hooks.update = [](double dt) { game::update(dt); };
-    hooks.draw = [] { game::draw(); };
-    hooks.close = [] { window::deinit(); };
     return hooks;
 }
 
