@@ -21,7 +21,7 @@ SHOT=            # the latest screenshot
 # frame can take a good part of a second on a busy machine: a press and its
 # release that fall between the same two frames would cancel out, so each is
 # held for a while.
-HOLD=0.6
+HOLD=1
 click() {
     xdotool mousemove --window "$BB_WID" "$1" "$2"
     bb_wait "$HOLD"
@@ -90,7 +90,8 @@ bb_wait 1
 # Settings page: MUSIC off is saved at once; BACK returns to the main page.
 click "${SETTINGS[@]}"
 click "${MUSIC_BOX[@]}"
-[[ -f $BB_WORK/settings.cfg ]] || bb_fail "the MUSIC box did not save settings.cfg"
+music_saved() { grep -qsx 'enable_music=false' "$BB_WORK/settings.cfg"; }
+WHAT="the MUSIC box did not save settings.cfg" until_screen music_saved
 click "${SETTINGS_BACK[@]}"
 
 # PLAY -> LOCAL: the round starts with both join prompts.
