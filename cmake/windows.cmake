@@ -46,23 +46,19 @@ function(tarvok_windows_targets)
 
     # ---------------------------------------------------------------- unit tests under wine
 
-    # GoogleTest built from Debian's sources (package googletest) with the cross compiler.
-    set(TARVOK_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources to cross-build")
     # Only the tests of code that differs on Windows: settings line ends and seeding.
-    set(TARVOK_WINDOWS_UNIT_TESTS
+    # GoogleTest comes cross-built in the deps prefix (scripts/setup-windows.sh).
+    set(GTest_DIR "${TARVOK_DEPS_DIR}/lib/cmake/GTest" CACHE PATH "GoogleTest built for Windows" FORCE)
+    find_package(GTest CONFIG REQUIRED)
+    add_executable(unit_tests EXCLUDE_FROM_ALL
         "${CMAKE_SOURCE_DIR}/tests/unit_settings.cpp"
         "${CMAKE_SOURCE_DIR}/tests/unit_random.cpp")
-    if(EXISTS "${TARVOK_GTEST_SOURCE_DIR}/CMakeLists.txt")
-        set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-        add_subdirectory("${TARVOK_GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
-        add_executable(unit_tests EXCLUDE_FROM_ALL ${TARVOK_WINDOWS_UNIT_TESTS})
-        target_compile_options(unit_tests PRIVATE "SHELL:-iquote ${CMAKE_SOURCE_DIR}/tests")
-        target_compile_definitions(unit_tests PRIVATE TARVOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-        target_compile_options(unit_tests PRIVATE ${TARVOK_WARNINGS})
-        target_link_libraries(unit_tests PRIVATE tarvok_core gmock gtest_main)
-        add_custom_command(TARGET unit_tests POST_BUILD
-            COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${TARVOK_RAYLIB_DLL}" "$<TARGET_FILE_DIR:unit_tests>")
-    endif()
+    target_compile_options(unit_tests PRIVATE "SHELL:-iquote ${CMAKE_SOURCE_DIR}/tests")
+    target_compile_definitions(unit_tests PRIVATE TARVOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_compile_options(unit_tests PRIVATE ${TARVOK_WARNINGS})
+    target_link_libraries(unit_tests PRIVATE tarvok_core GTest::gtest GTest::gmock GTest::gtest_main)
+    add_custom_command(TARGET unit_tests POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${TARVOK_RAYLIB_DLL}" "$<TARGET_FILE_DIR:unit_tests>")
 
     # ---------------------------------------------------------------- package
 

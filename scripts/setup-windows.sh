@@ -9,12 +9,16 @@
 # The prefix holds GLFW 3.4 as a static library (win32), raylib 6.0 as raylib.dll
 # with its import library libraylib.dll.a, raygui.h, and the licences of all three
 # for the package. raylib.dll links libgcc statically and imports only system DLLs.
+# GoogleTest for the unit tests that run under wine is built into it too, from
+# Debian's googletest sources (/usr/src/googletest).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CACHE=${TARVOK_DEPS_CACHE:-$HOME/.cache/tarvok-deps}
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 STAMP=.tarvok-deps-complete
+GTEST_SOURCE=/usr/src/googletest
+GTEST_STAMP=.tarvok-googletest-complete
 # Bump when the build recipe below changes, so cached prefixes are rebuilt.
 RECIPE=1
 
@@ -31,6 +35,13 @@ prefix_ok() {
             -f $PREFIX/include/raygui.h && -f $PREFIX/share/licenses/raygui/LICENSE ]]
 }
 
+# GoogleTest has a stamp of its own: it follows the googletest package.
+gtest_version() { dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo unknown; }
+gtest_ok() {
+    [[ -f $PREFIX/$GTEST_STAMP && -f $PREFIX/lib/libgtest.a && -f $PREFIX/lib/libgmock.a ]] &&
+        grep -qx "googletest $(gtest_version)" "$PREFIX/$GTEST_STAMP"
+}
+
 if [[ ${1:-} == --prefix ]]; then
     echo "$PREFIX"
     exit 0
@@ -42,7 +53,7 @@ mkdir -p "$CACHE"
 exec 9>"$CACHE/.lock-windows"
 flock 9
 
-if prefix_ok; then
+if prefix_ok && gtest_ok; then
     log "deps: $PREFIX (cached)"
     exit 0
 fi
@@ -54,6 +65,27 @@ done
 
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/tarvok-setup-windows.XXXXXX")
 trap 'rm -rf "$TMP"' EXIT
+
+build_gtest() {
+    [[ -f $GTEST_SOURCE/CMakeLists.txt ]] || die "$GTEST_SOURCE not found: run scripts/setup.sh (package googletest)"
+    log "building GoogleTest $(gtest_version) (static, for the unit tests under wine)"
+    rm -f "$PREFIX/$GTEST_STAMP"
+    cmake -S "$GTEST_SOURCE" -B "$TMP/googletest" -G Ninja -Wno-dev \
+        -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_INSTALL_LIBDIR=lib \
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON \
+        >"$TMP/googletest.log" 2>&1 &&
+        cmake --build "$TMP/googletest" >>"$TMP/googletest.log" 2>&1 &&
+        cmake --install "$TMP/googletest" >>"$TMP/googletest.log" 2>&1 ||
+        { tail -n 40 "$TMP/googletest.log" >&2; die "building GoogleTest failed"; }
+    echo "googletest $(gtest_version)" >"$PREFIX/$GTEST_STAMP"
+}
+
+if prefix_ok; then
+    build_gtest
+    log "deps: $PREFIX (GoogleTest built in $(awk -v a="$START" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')s)"
+    exit 0
+fi
 
 # ---------------------------------------------------------------- sources
 
@@ -132,6 +164,7 @@ printf 'glfw3 %s\nraylib %s\nraygui %s\nrecipe %s\n' "${VERSION[glfw3]}" "${VERS
     "$(grep '^raygui ' "$LINUX_PREFIX/$STAMP" | cut -d' ' -f2 || echo unknown)" "$RECIPE" >"$STAGE/$STAMP"
 rm -rf "$PREFIX"
 mv "$STAGE" "$PREFIX"
+build_gtest
 
 ELAPSED=$(awk -v a="$START" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
 log "deps: $PREFIX (built in ${ELAPSED}s)"
