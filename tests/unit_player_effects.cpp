@@ -215,5 +215,62 @@ TEST_F(PlayerEffectsTest, RunningThrowsDustOnItsFirstFrame)
     EXPECT_EQ(dust, 50u);
 }
 
+TEST_F(PlayerEffectsTest, StepsSoundAtTakeOffLandingAndOnTheRunningCadence)
+{
+    // With the effects on, every footstep draws its wave (one of eight) from the
+    // generator; no sound device is open here, so nothing is heard.
+    game::settings.enable_sound_effects = true;
+    auto step = [](random::Xoshiro256pp& g) { g.intRangeLessThan<std::size_t>(0, 8); };
+    auto landingBurst = [](random::Xoshiro256pp& g) {
+        for (int i = 0; i < 250; ++i) {
+            g.intRangeAtMost<int>(0, 360);
+            g.intRangeAtMost<int>(40, 60);
+            g.float64();
+        }
+    };
+    player.velocity = math::v3::zero();
+
+    random::Xoshiro256pp g = random::prng;
+    player.forceJump();
+    player.update(kDt);
+    step(g);
+    EXPECT_EQ(random::prng, g) << "take-off";
+
+    while (true) {
+        g = random::prng;
+        player.update(kDt);
+        if (player.is_grounded) break;
+        EXPECT_EQ(random::prng, g) << "silent in flight";
+    }
+    landingBurst(g);
+    step(g);
+    EXPECT_EQ(random::prng, g) << "landing";
+
+    // Running with the step timer at 0: a step now, then one each time the
+    // timer has passed 0.25 s (16 frames of 1/64 s).
+    player.velocity = math::v3::init(0.0, 0.0, -1.0);
+    int steps = 0;
+    for (int frame = 0; frame < 33; ++frame) {
+        g = random::prng;
+        const bool dust = player.time_since_run_particles <= 0.01;
+        player.update(kDt);
+        if (dust) {
+            for (int i = 0; i < 50; ++i) {
+                g.intRangeAtMost<int>(0, 90);
+                g.intRangeAtMost<int>(0, 360);
+                g.intRangeAtMost<int>(0, 10);
+                for (int k = 0; k < 3; ++k) g.float64();
+            }
+        }
+        if (!(random::prng == g)) {
+            step(g);
+            EXPECT_EQ(random::prng, g) << frame;
+            EXPECT_TRUE(frame == 0 || frame == 16 || frame == 32) << frame;
+            ++steps;
+        }
+    }
+    EXPECT_EQ(steps, 3);
+}
+
 }  // namespace
 }  // namespace tarvok
