@@ -17,6 +17,17 @@ run_with_settings() {
     bb_wait 2
 }
 
+# Start-up runs on after the window appears: poll for the size it should reach.
+wait_for_size() {
+    local want=$1 deadline=$((SECONDS + BB_TIMEOUT)) size
+    while ((SECONDS < deadline)); do
+        size=$(bb_window_size)
+        [[ $size == "$want" ]] && return 0
+        sleep 0.2
+    done
+    bb_fail "window is $size, expected $want"
+}
+
 stop_game() {
     bb_close_request
     bb_expect_exit 0
@@ -60,8 +71,11 @@ enable_sound_effects=true
 unknown=kept out
 '
 run_with_settings "$full"
-size=$(bb_window_size)
-[[ $size == "${BB_SCREEN%x*}" ]] || bb_fail "window is $size in full screen, expected ${BB_SCREEN%x*}"
+wait_for_size "${BB_SCREEN%x*}"
+for ((i = 0; i < BB_TIMEOUT * 5; i++)); do
+    grep -qx 'game_speed=1e0' "$BB_WORK/settings.cfg" && break
+    sleep 0.2
+done
 stop_game
 expect_file 'screen_width=1000
 screen_height=700
