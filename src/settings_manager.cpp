@@ -10,6 +10,7 @@
 #include <new>
 
 #if defined(_WIN32)
+#include <io.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -216,7 +217,10 @@ std::error_code writeAll(std::FILE* file, std::string_view text)
 {
     if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) return lastSystemError();
     if (std::fflush(file) != 0) return lastSystemError();
-#if !defined(_WIN32)
+    // On disk before the move, so a crash cannot leave an empty settings file.
+#if defined(_WIN32)
+    if (::_commit(::_fileno(file)) != 0) return lastSystemError();
+#else
     if (::fsync(::fileno(file)) != 0) return lastSystemError();
 #endif
     return {};
