@@ -10,9 +10,7 @@
 namespace tarvok::test {
 namespace {
 
-// Parked until the game's start-up runs through (the scene modules are still
-// being filled in); remove DISABLED_ then.
-TEST(GameStart, DISABLED_RunsFramesInItsOwnWorkingDirectory)
+TEST(GameStart, RunsFramesInItsOwnWorkingDirectory)
 {
     const auto repo_dir = std::filesystem::current_path();
     {

@@ -116,6 +116,23 @@ bb_window_size() {
     xdotool getwindowgeometry "$BB_WID" 2>/dev/null | sed -n 's/.*Geometry: *\([0-9]*x[0-9]*\).*/\1/p' || true
 }
 
+# The window's area on the screen as an ImageMagick geometry "WxH+X+Y".
+bb_window_region() {
+    bb_game_running || bb_fail "the game is not running"
+    xdotool getwindowgeometry "$BB_WID" 2>/dev/null | awk '
+        /Position:/ { split($2, p, ","); x = p[1]; y = p[2] }
+        /Geometry:/ { g = $2 }
+        END { if (g != "") print g "+" x "+" y }' || true
+}
+
+# Number of distinct colours in an image (optionally only in a region).
+bb_count_colors() {
+    local file=$1 region=${2:-}
+    local crop=()
+    [[ -n $region ]] && crop=(-crop "$region" +repage)
+    convert "$file" "${crop[@]}" -alpha off -format %k info:
+}
+
 # Screenshot of the whole screen (the game window sits on it without a frame).
 bb_screenshot() {
     bb_game_running || bb_fail "the game is not running"
