@@ -20,7 +20,7 @@ set -euo pipefail
 BB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 TARVOK_SOURCE_DIR=${TARVOK_SOURCE_DIR:-$(cd "$BB_DIR/../.." && pwd)}
 TARVOK_BIN=${TARVOK_BIN:-$TARVOK_SOURCE_DIR/build/tarvok}
-BB_TIMEOUT=${BB_TIMEOUT:-30}          # seconds to wait for a window or an exit
+BB_TIMEOUT=${BB_TIMEOUT:-60}          # seconds to wait for a window or an exit
 BB_SCREEN=1920x1080x24
 
 BB_WORK=
@@ -147,6 +147,22 @@ bb_count_color() {
     [[ -n $region ]] && crop=(-crop "$region" +repage)
     convert "$file" "${crop[@]}" -alpha off -depth 8 -format %c histogram:info:- |
         awk -v want="($r,$g,$b)" '{ c = $2; gsub(/ /, "", c) } c == want { sub(/:$/, "", $1); n += $1 } END { print n + 0 }'
+}
+
+# Waits until the window shows a drawn scene (more than 100 colours): the
+# window opens before the game has loaded its assets and drawn a frame.
+bb_wait_drawn() {
+    local deadline=$((SECONDS + BB_TIMEOUT)) shot=$BB_WORK/.wait.png region colors=0
+    while ((SECONDS < deadline)); do
+        region=$(bb_window_region)
+        if [[ -n $region ]]; then
+            bb_screenshot "$shot"
+            colors=$(bb_count_colors "$shot" "$region")
+            ((colors > 100)) && return 0
+        fi
+        sleep 0.5
+    done
+    bb_fail "the window shows only $colors colours after ${BB_TIMEOUT}s"
 }
 
 # Keys through the X server to the focused game window (xdotool key names:

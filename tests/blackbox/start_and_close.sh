@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 bb_start_game
-bb_wait 1
+bb_wait_drawn
 
 size=$(bb_window_size)
 [[ $size == 1280x720 ]] || bb_fail "window is $size, expected 1280x720"
@@ -12,9 +12,7 @@ size=$(bb_window_size)
 bb_screenshot "$BB_WORK/start.png"
 region=$(bb_window_region)
 [[ -n $region ]] || bb_fail "cannot tell where the window is"
-# The window shows a drawn scene: many colours, hardly any unpainted black.
-colors=$(bb_count_colors "$BB_WORK/start.png" "$region")
-((colors > 100)) || bb_fail "the window shows only $colors colours"
+# The whole window is drawn: hardly any unpainted black.
 black=$(bb_count_color "$BB_WORK/start.png" 0 0 0 "$region")
 ((black < 1280 * 720 / 20)) || bb_fail "$black black pixels in the window"
 
