@@ -14,7 +14,8 @@ run_with_settings() {
     bb_make_workdir
     printf '%s' "$content" >"$BB_WORK/settings.cfg"
     bb_start_game
-    bb_wait 2
+    # Full screen is applied at the end of start-up, before the first frame.
+    bb_wait_drawn
 }
 
 # Start-up runs on after the window appears: poll for the size it should reach.
