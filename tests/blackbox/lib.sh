@@ -2,7 +2,7 @@
 # Helpers for black-box tests of the real tarvok binary. Source it from a test:
 #
 #   source "$(dirname "$0")/lib.sh"
-#   bb_start_game             # private X server, temp working dir, game started
+#   bb_start_game             # private X server, temp working dir, game drawn
 #   bb_screenshot shot.png    # the window's pixels
 #   bb_key Escape             # a real key press through the X server
 #   bb_close_request          # what a window manager's close button sends
@@ -84,7 +84,7 @@ bb_make_workdir() {
     ln -sfn "$TARVOK_SOURCE_DIR/assets" "$BB_WORK/assets"
 }
 
-# Starts the game in the working directory and waits for its window.
+# Starts the game in the working directory and waits for its first drawn frame.
 bb_start_game() {
     [[ -x $TARVOK_BIN ]] || bb_fail "no game binary at $TARVOK_BIN"
     bb_make_workdir
@@ -93,6 +93,9 @@ bb_start_game() {
     (cd "$BB_WORK" && exec "$TARVOK_BIN") >"$BB_LOG" 2>&1 &
     BB_GAME_PID=$!
     bb_wait_window
+    # The window opens before the assets are loaded; input sent before the
+    # first frame is lost.
+    bb_wait_drawn
 }
 
 # Waits for the game's top-level window titled exactly "tarvok"; sets BB_WID.

@@ -14,8 +14,7 @@ run_with_settings() {
     bb_make_workdir
     printf '%s' "$content" >"$BB_WORK/settings.cfg"
     bb_start_game
-    # Full screen is applied at the end of start-up, before the first frame.
-    bb_wait_drawn
+    bb_wait 2
 }
 
 # Start-up runs on after the window appears: poll for the size it should reach.

@@ -4,7 +4,6 @@
 source "$(dirname "$0")/lib.sh"
 
 bb_start_game
-bb_wait_drawn
 
 size=$(bb_window_size)
 [[ $size == 1280x720 ]] || bb_fail "window is $size, expected 1280x720"
