@@ -28,9 +28,11 @@ run: build
 	./$(BUILD_DIR)/tarvok
 
 # Unit, scenario, black-box and fuzz tests all run under ctest. Scenario tests
-# open real windows, so without a display they get a virtual one.
+# open real windows, so without a display they get a virtual one. Software GL
+# (llvmpipe) starts a thread per core in every window: with tests running side
+# by side, two each are plenty.
 test: build
-	@cd $(BUILD_DIR) && if [ -n "$$DISPLAY" ]; then \
+	@export LP_NUM_THREADS=$${LP_NUM_THREADS:-2}; cd $(BUILD_DIR) && if [ -n "$$DISPLAY" ]; then \
 		ctest --output-on-failure -j $(JOBS); \
 	else \
 		$(XVFB_RUN) ctest --output-on-failure -j $(JOBS); \
