@@ -28,8 +28,8 @@ namespace {
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
 constexpr auto kPoll = std::chrono::milliseconds(10);
-// A recording holds a few seconds; 64 MiB is minutes of 48 kHz stereo audio.
-constexpr rlim_t kRecordingSizeCap = 64u << 20;
+// A recording holds a few seconds; 16 MiB is over a minute of 48 kHz stereo audio.
+constexpr rlim_t kRecordingSizeCap = 16u << 20;
 // Bytes of samples a recording must hold before it counts as running (20 ms).
 constexpr std::uintmax_t kRunningBytes = 44 + PrivatePulse::kSampleRate * 4 / 50;
 constexpr const char* kSinkName = "capture";
@@ -172,6 +172,12 @@ PrivatePulse::PrivatePulse()
     dir_ = pattern;
     const std::string socket = (dir_ / "native").string();
 
+    // Clients map no shared memory: its pool is a file of tens of MiB that the
+    // recorder's file-size cap would refuse. Nor may they start a server of their own.
+    const std::filesystem::path client_conf = dir_ / "client.conf";
+    std::ofstream(client_conf) << "enable-shm = no\nenable-memfd = no\nautospawn = no\n";
+    setenv("PULSE_CLIENTCONFIG", client_conf.c_str(), 1);
+
     // The sink is loaded before the socket, so the socket's appearance means
     // the server is ready to play into the sink.
     pid_ = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
@@ -197,6 +203,7 @@ PrivatePulse::~PrivatePulse()
     stopProcess(pid_, SIGTERM);
     unsetenv("PULSE_SERVER");
     unsetenv("PULSE_SINK");
+    unsetenv("PULSE_CLIENTCONFIG");
     std::error_code ignored;
     if (std::getenv("TARVOK_KEEP_TEST_DIRS") == nullptr) std::filesystem::remove_all(dir_, ignored);
 }
