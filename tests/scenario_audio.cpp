@@ -5,11 +5,14 @@
 #include "audio_manager.h"
 #include "game.h"
 #include "random.h"
+#include "state_manager.h"
 #include "raylib.h"
 #include "support/audio_capture.h"
+#include "support/workdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -256,6 +259,26 @@ TEST_F(Audio, AMissingPauseSoundLeavesOnlyThePauseSilent)
     EXPECT_GT(click.energy(), 1.0);
 }
 
+TEST_F(Audio, PausingPlaysThePauseSoundAndResumingExactlyOneEchoClick)
+{
+    namespace state = tarvok::state_manager;
+    start();
+    state::current_state = state::GameState::gameplay;
+    const StereoClip clip = record([] {
+        state::switchState(state::GameState::pause);
+        EXPECT_EQ(audio::liveSoundCount(), 1u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state::switchState(state::GameState::gameplay);
+        EXPECT_EQ(audio::liveSoundCount(), 2u);
+    });
+    EXPECT_GT(clip.toneAmplitude(kPauseFrequency), 0.01);
+    EXPECT_GT(clip.toneAmplitude(kEchoFrequency), 0.01);
+    // Nothing but those two: together they hold all of the recording's power.
+    const double tone_share = kToneSeconds * kRate / static_cast<double>(clip.frames());
+    const double expected_rms = kAmplitude * panGain(0.5) / std::sqrt(2.0) * std::sqrt(2.0 * tone_share);
+    EXPECT_NEAR(clip.rmsLeft(), expected_rms, 0.1 * expected_rms);
+}
+
 // Resident memory of this process, in bytes.
 long residentBytes()
 {
@@ -297,6 +320,39 @@ TEST_F(Audio, TenThousandFootstepsKeepTheLiveSoundsBoundedAndMemoryFlat)
     }
     std::printf("live sounds after the steps ended: %zu\n", live);
     EXPECT_LE(live, 3u);
+}
+
+// The game's own sound files: every one of the eleven loads and makes a sound.
+TEST(AudioAssets, EveryEffectOfTheGameLoadsAndPlays)
+{
+    tarvok::test::ScopedWorkDir workdir;  // holds the repository's assets
+    PrivatePulse pulse;
+    SetTraceLogLevel(LOG_WARNING);
+    InitAudioDevice();
+    ASSERT_TRUE(IsAudioDeviceReady());
+    tarvok::game::settings = {};
+    tarvok::random::prng.seed(7);
+    audio::init();
+
+    // A play of an empty wave (a file that did not load) leaves no sound behind.
+    const auto plays = [](auto play) {
+        const std::size_t before = audio::liveSoundCount();
+        play();
+        return audio::liveSoundCount() == std::min(before + 1, audio::max_live_sounds);
+    };
+    std::array<bool, 8> step_heard{};
+    for (int i = 0; i < 200 && !std::all_of(step_heard.begin(), step_heard.end(), [](bool b) { return b; }); ++i) {
+        const std::size_t step = tarvok::random::Xoshiro256pp(tarvok::random::prng).intRangeLessThan<std::size_t>(0, 8);
+        EXPECT_TRUE(plays([] { audio::playStepSound(false); })) << "step-" << step + 1 << ".wav";
+        step_heard[step] = true;
+    }
+    EXPECT_TRUE(plays([] { audio::playClickSound(false); })) << "click.wav";
+    EXPECT_TRUE(plays([] { audio::playClickSound(true); })) << "click_echo.wav";
+    EXPECT_TRUE(plays([] { audio::playPauseSound(); })) << "pause.wav";
+
+    audio::deinit();
+    EXPECT_EQ(audio::liveSoundCount(), 0u);
+    CloseAudioDevice();
 }
 
 }  // namespace
