@@ -16,8 +16,8 @@ MUSIC_BOX="50 340 20 20"
 
 BLUE=(0 121 241)   # raylib's BLUE, the colour of the round's texts
 SHOT=              # the latest screenshot
-ORIGIN_X=0         # the window's position on the screen
-ORIGIN_Y=0
+ORIGIN_X=0         # the window's position on the screen; screenshots are
+ORIGIN_Y=0         # of the window alone, in window coordinates
 
 # A colour of the GUI style file as "R G B" (control and property ids as the
 # file writes them; a control without its own value has DEFAULT's).
@@ -36,20 +36,19 @@ read -r -a BOX_PRESSED < <(style_rgb 06 06)      # BORDER_COLOR_PRESSED
 # machine, so every step waits for what it expects to see instead of sleeping.
 until_seen() {
     local deadline=$((SECONDS + BB_TIMEOUT))
-    SHOT=$BB_WORK/shot.png
+    # Only the window, uncompressed: this runs many times.
+    SHOT=$BB_WORK/shot.ppm
     while ((SECONDS < deadline)); do
-        bb_screenshot "$SHOT"
+        import -window root -crop "1280x720+${ORIGIN_X}+${ORIGIN_Y}" +repage "$SHOT"
         "$@" && return 0
         bb_wait 0.2
     done
-    cp "$SHOT" "$BB_WORK/failed.png"
+    convert "$SHOT" "$BB_WORK/failed.png"
     bb_fail "$WHAT (last screen: $BB_WORK/failed.png)"
 }
 
 # Pixels of colour R G B in the window region X Y W H of $SHOT.
-count_in() {
-    bb_count_color "$SHOT" "$1" "$2" "$3" "${6}x${7}+$((ORIGIN_X + $4))+$((ORIGIN_Y + $5))"
-}
+count_in() { bb_count_color "$SHOT" "$1" "$2" "$3" "${6}x${7}+${4}+${5}"; }
 shows_pressed() { local rgb=($1); (($(count_in "${rgb[@]}" $2) > $3)); }
 not_pressed() { ! shows_pressed "$@"; }
 
@@ -83,7 +82,7 @@ blue_pixels() { count_in "${BLUE[@]}" 0 "$1" 600 22; }
 # Width of the blue text in that line (only meaningful when it has some).
 blue_width() {
     local blue="rgb(${BLUE[0]},${BLUE[1]},${BLUE[2]})"
-    convert "$SHOT" -crop "600x22+${ORIGIN_X}+$((ORIGIN_Y + $1))" +repage -alpha off \
+    convert "$SHOT" -crop "600x22+0+$1" +repage -alpha off \
         -fill black +opaque "$blue" -fill white -opaque "$blue" -format '%@' info: | sed 's/x.*//'
 }
 both_prompts() { (($(blue_pixels 0) > 30 && $(blue_pixels 30) > 30)); }
@@ -119,7 +118,7 @@ prompt_width=$(blue_width 0)
 # the two lives lines.
 WHAT="Space did not join player 1" press_key space only_player2_prompt
 WHAT="no lives lines after both players joined" press_key k both_lives
-cp "$SHOT" "$BB_WORK/round.png"
+convert "$SHOT" "$BB_WORK/round.png"
 
 # Escape pauses (the round's texts go); MAIN MENU leaves the round; EXIT, which
 # then stands where MAIN MENU stood, ends the program.
