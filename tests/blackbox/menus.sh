@@ -2,6 +2,8 @@
 # The menus of the real game, clicked through with a real mouse: a settings
 # change is saved, PLAY -> LOCAL starts a round that both players join, Escape
 # pauses it, MAIN MENU leaves it and EXIT ends the program cleanly.
+# A software-rendered game on a busy machine can take long for one step.
+BB_TIMEOUT=${BB_TIMEOUT:-90}   # seconds
 source "$(dirname "$0")/lib.sh"
 
 # Menu controls in window coordinates: "x y width height" (column at x 50,
