@@ -17,17 +17,7 @@ namespace tarvok::states::main_menu {
 namespace {
 
 constexpr const char* title_text = "TARVOK";
-constexpr float title_y_px = 50.0f;
-constexpr float title_height_px = 75.0f;
-constexpr int title_text_size_px = 128;
-constexpr int menu_text_size_px = 64;
 constexpr int text_spacing_px = 3;
-
-constexpr float menu_x_px = 50.0f;
-constexpr float menu_y_px = 250.0f;
-constexpr float menu_spacing_px = 25.0f;
-constexpr float button_width_px = 250.0f;
-constexpr float button_height_px = 75.0f;
 
 constexpr int player1_slot = 0;
 constexpr int player2_slot = 1;
@@ -62,17 +52,12 @@ void draw()
 
 void drawTitle()
 {
-    GuiSetFont(ui::font_large);
-    GuiSetStyle(DEFAULT, TEXT_SIZE, title_text_size_px);
-    GuiSetStyle(LABEL, TEXT_ALIGNMENT, TEXT_ALIGN_CENTER);
-    GuiLabel({0.0f, title_y_px, static_cast<float>(GetScreenWidth()), title_height_px}, title_text);
-    GuiSetFont(ui::font_medium);
+    ui::drawScreenTitle(title_text);
 }
 
 void drawMenu()
 {
-    GuiSetStyle(DEFAULT, TEXT_SIZE, menu_text_size_px);
-    ui::setButtonSize(button_width_px, button_height_px);
+    ui::useMenuSizes();
     switch (state) {
     case MainMenuState::main_menu: drawMainMenu(); break;
     case MainMenuState::play: drawPlayMenu(); break;
@@ -82,7 +67,7 @@ void drawMenu()
 
 void drawMainMenu()
 {
-    ui::startVerticalLayout(menu_x_px, menu_y_px, menu_spacing_px);
+    ui::startMenuLayout();
     ui::button("PLAY", onPlayClick, ui::UiSound::normal);
     ui::button("SETTINGS", onSettingsClick, ui::UiSound::normal);
     ui::button("EXIT", window::close, ui::UiSound::normal);
@@ -91,7 +76,7 @@ void drawMainMenu()
 
 void drawPlayMenu()
 {
-    ui::startVerticalLayout(menu_x_px, menu_y_px, menu_spacing_px);
+    ui::startMenuLayout();
     ui::button("LOCAL", onLocalClick, ui::UiSound::echo);
     ui::button("ONLINE", nullptr, ui::UiSound::off);
     ui::button("BOT", onBotClick, ui::UiSound::echo);
@@ -101,7 +86,7 @@ void drawPlayMenu()
 
 void drawSettingsMenu()
 {
-    ui::startVerticalLayout(menu_x_px, menu_y_px, menu_spacing_px);
+    ui::startMenuLayout();
     settings_menu::draw(onMainMenuClick);
 }
 

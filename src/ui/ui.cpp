@@ -20,6 +20,17 @@ constexpr int checkbox_caption_padding_px = 20;
 
 constexpr float checkbox_size_px = 20.0f;
 
+// Menu screens: title band and control column.
+constexpr float title_y_px = 50.0f;
+constexpr float title_height_px = 75.0f;
+constexpr int title_text_size_px = 128;
+constexpr int menu_text_size_px = 64;
+constexpr float menu_x_px = 50.0f;
+constexpr float menu_y_px = 250.0f;
+constexpr float menu_spacing_px = 25.0f;
+constexpr float menu_button_width_px = 250.0f;
+constexpr float menu_button_height_px = 75.0f;
+
 }  // namespace
 
 // -------------------------------------------------------------------- state
@@ -133,6 +144,26 @@ void checkboxEx(const char* text, float x, float y, float width, float height, b
     if (on_checked == nullptr) return;
     audio_manager::playClickSound(false);
     on_checked();
+}
+
+void drawScreenTitle(const char* text)
+{
+    GuiSetFont(font_large);
+    GuiSetStyle(DEFAULT, TEXT_SIZE, title_text_size_px);
+    GuiSetStyle(LABEL, TEXT_ALIGNMENT, TEXT_ALIGN_CENTER);
+    GuiLabel({0.0f, title_y_px, static_cast<float>(GetScreenWidth()), title_height_px}, text);
+    GuiSetFont(font_medium);
+}
+
+void useMenuSizes()
+{
+    GuiSetStyle(DEFAULT, TEXT_SIZE, menu_text_size_px);
+    setButtonSize(menu_button_width_px, menu_button_height_px);
+}
+
+void startMenuLayout()
+{
+    startVerticalLayout(menu_x_px, menu_y_px, menu_spacing_px);
 }
 
 }  // namespace tarvok::ui

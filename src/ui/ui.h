@@ -37,4 +37,10 @@ void buttonEx(const char* text, float x, float y, float width, float height, Han
 void checkbox(const char* text, bool* checked, Handler on_checked);
 void checkboxEx(const char* text, float x, float y, float width, float height, bool* checked, Handler on_checked);
 
+// The look the menu screens share: a title centred across the window, then a
+// column of large controls under it.
+void drawScreenTitle(const char* text);
+void useMenuSizes();
+void startMenuLayout();
+
 }  // namespace tarvok::ui
