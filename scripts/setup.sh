@@ -20,7 +20,7 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-CACHE=${TARVOK_DEPS_CACHE:-$HOME/.cache/tarvok-deps}
+CACHE=${TARVOK_DEPS_CACHE:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache/tarvok-deps}
 
 # Pinned sources. If a pinned Debian version has left its suite, the newest
 # version of the same series in that suite is used instead (and said so).
