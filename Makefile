@@ -1,4 +1,4 @@
-# tarvok: make run | make test | make build | make bench | make windows
+# tarvok: make run | make test | make build | make soak | make bench | make windows
 # Everything is set up on first use by scripts/setup.sh (Debian 12, as root).
 
 BUILD_DIR ?= build
@@ -6,7 +6,7 @@ WINDOWS_BUILD_DIR ?= build-windows
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: all setup build run test bench windows
+.PHONY: all setup build run test soak bench windows
 
 all: build
 
@@ -36,6 +36,22 @@ test: build
 		ctest --output-on-failure -j $(JOBS); \
 	else \
 		$(XVFB_RUN) ctest --output-on-failure -j $(JOBS); \
+	fi
+	@$(MAKE) --no-print-directory soak
+
+# The soak run: the whole game for 100,000+ frames in a separate build under
+# AddressSanitizer and LeakSanitizer.
+SOAK_BUILD_DIR ?= build-asan
+soak: setup
+	@prefix=$$(scripts/setup.sh --prefix); \
+	if ! grep -qsx "TARVOK_DEPS_DIR:PATH=$$prefix" $(SOAK_BUILD_DIR)/CMakeCache.txt || [ ! -f $(SOAK_BUILD_DIR)/build.ninja ]; then \
+		cmake -S . -B $(SOAK_BUILD_DIR) -G Ninja -DTARVOK_DEPS_DIR="$$prefix" -DTARVOK_SANITIZE=ON >/dev/null || exit 1; \
+	fi
+	@cmake --build $(SOAK_BUILD_DIR) -j $(JOBS) --target soak_tests
+	@cd $(SOAK_BUILD_DIR) && if [ -n "$$DISPLAY" ]; then \
+		ctest --output-on-failure -L soak; \
+	else \
+		$(XVFB_RUN) ctest --output-on-failure -L soak; \
 	fi
 
 bench: build

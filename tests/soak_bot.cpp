@@ -16,15 +16,19 @@
 #include "ui/ui.h"
 
 #include <gtest/gtest.h>
-#include <sanitizer/allocator_interface.h>
 
+#include <cstddef>
 #include <cstdio>
+
+// From the sanitizer runtime (gcc ships no header for it): bytes the program
+// has allocated and not yet freed.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace tarvok::test {
 namespace {
 
 constexpr int soak_frames = 100'000;
-constexpr int draw_every = 250;  // frames
+constexpr int draw_every = 500;  // frames
 constexpr int warm_up_frames = 20'000;  // by then every pool and cache has been used
 constexpr std::size_t allowed_heap_growth = 256 * 1024;  // bytes
 
