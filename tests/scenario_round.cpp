@@ -233,21 +233,25 @@ TEST(RoundScenario, BotPressesRedButtonsAndFiresAtAnIdlePlayerOne)
     round.tap({KEY_SPACE});
     ASSERT_TRUE(joined(0));
 
-    // Only player 2 can press red buttons: every red button that goes out
-    // without a reset was pressed by the bot.
-    std::array<bool, button_manager::button_count> was_active{};
+    // Every press of the round must be player 2 standing on a red button.
     std::array<bool, laser_manager::max_lasers> was_alive{};
-    int red_presses = 0;
+    int presses_seen = 0;
+    int presses_on_red_by_bot = 0;
     int beams_at_blue = 0;
     int beams_at_red = 0;
     int frames = 0;
     while (!gameOver() && frames < 60 * 120) {
         round.frame();
         ++frames;
-        for (std::size_t i = 12; i < button_manager::button_count; ++i) {
-            const bool active = button_manager::buttons[i].active;
-            red_presses += was_active[i] && !active ? 1 : 0;
-            was_active[i] = active;
+        if (button_manager::buttons_pressed_count > presses_seen) {
+            const int new_presses = button_manager::buttons_pressed_count - presses_seen;
+            presses_seen = button_manager::buttons_pressed_count;
+            bool on_red_button = false;
+            for (std::size_t i = 12; i < button_manager::button_count; ++i) {
+                const math::v3 d = button_manager::buttons[i].entity->position.subv(player2.entity->position);
+                on_red_button = on_red_button || (std::fabs(d.x) <= 0.8 && std::fabs(d.z) <= 0.8);
+            }
+            if (on_red_button) presses_on_red_by_bot += new_presses;
         }
         for (std::size_t i = 0; i < laser_manager::max_lasers; ++i) {
             const laser::Laser& beam = laser_manager::lasers[i];
@@ -259,8 +263,8 @@ TEST(RoundScenario, BotPressesRedButtonsAndFiresAtAnIdlePlayerOne)
     ASSERT_TRUE(gameOver()) << "player 1 still has " << player1.lives << " lives after " << frames << " frames";
     EXPECT_EQ(player1.lives, 0);
     EXPECT_GT(player2.lives, 0);
-    EXPECT_GE(red_presses, 3);
-    EXPECT_EQ(button_manager::buttons_pressed_count, red_presses) << "player 1 pressed nothing";
+    EXPECT_GE(presses_seen, 3);
+    EXPECT_EQ(presses_on_red_by_bot, presses_seen) << "player 1 pressed nothing";
     EXPECT_GE(beams_at_blue, 3);
     EXPECT_EQ(beams_at_red, 0);
 

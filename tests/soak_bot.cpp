@@ -19,6 +19,10 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <link.h>
 
 // From the sanitizer runtime (gcc ships no header for it): bytes the program
 // has allocated and not yet freed.
@@ -45,6 +49,20 @@ void releaseHiddenModels()
     }
 }
 
+// The GL driver is unloaded when the window closes, before LeakSanitizer
+// reports; what it keeps until then would show up as leaks from an unknown
+// module that no suppression can name. Pinning it keeps its name in reports.
+void pinGlDrivers()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 Hooks soakHooks()
 {
     Hooks hooks;
@@ -52,6 +70,7 @@ Hooks soakHooks()
         openPlainWindow();
         ui::init();
         game::init();
+        pinGlDrivers();
     };
     hooks.update = [](double dt) { game::update(dt); };
     hooks.draw = [] { game::draw(); };
