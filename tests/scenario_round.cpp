@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <set>
 
@@ -376,6 +377,97 @@ TEST(RoundScenario, BotTimingOfOneButton)
     const math::v3 moved = player2.entity->position.subv(before);
     EXPECT_NEAR(std::hypot(moved.x, moved.z), 4.0 * Driver::kFrameSeconds, 1e-9);
     EXPECT_GT(moved.x * d.x + moved.z * d.z, 0.0);
+}
+
+// Pixels of the screen's text colour (raylib's BLUE) in a band of rows at the
+// left edge, where the screen writes its lines.
+int bluePixelsInLine(const Driver& driver, int top)
+{
+    constexpr int line_height = 20;
+    constexpr int line_width = 300;
+    constexpr int tolerance = 12;
+    int n = 0;
+    for (int y = top; y < top + line_height; ++y) {
+        for (int x = 0; x < line_width; ++x) {
+            const Color c = driver.pixel(x, y);
+            if (std::abs(c.r - 0) <= tolerance && std::abs(c.g - 121) <= tolerance && std::abs(c.b - 241) <= tolerance)
+                ++n;
+        }
+    }
+    return n;
+}
+
+TEST(RoundScenario, ScreenShowsPromptsThenLivesThenGameOverUnderTheOverlay)
+{
+    Driver driver;
+    Round round(driver);
+    states::main_menu::onLocalClick();
+    round.frame(true);
+
+    struct Lines {
+        bool first, second, third;  // y = 0, 30, 60
+    };
+    auto expectLines = [&](Lines expected, const char* what) {
+        SCOPED_TRACE(what);
+        driver.stepAndCapture();
+        EXPECT_EQ(bluePixelsInLine(driver, 0) > 0, expected.first);
+        EXPECT_EQ(bluePixelsInLine(driver, 30) > 0, expected.second);
+        EXPECT_EQ(bluePixelsInLine(driver, 60) > 0, expected.third);
+    };
+
+    expectLines({true, true, false}, "both prompts");
+    round.tap({KEY_SPACE});
+    expectLines({false, true, false}, "only player 2's prompt");
+    round.tap({KEY_K});
+    expectLines({true, true, false}, "both lives lines");
+    player1.lives = 0;  // exactly one player alive
+    expectLines({true, true, true}, "game over");
+
+    // A fresh hit on player 1 reddens its half of the screen, text included:
+    // the overlay is drawn over the lines.
+    player1.lives = 2;
+    driver.stepAndCapture();
+    const int clear_text = bluePixelsInLine(driver, 0);
+    ASSERT_GT(clear_text, 0);
+    player1.time_since_last_hit = 0.0f;
+    driver.stepAndCapture();
+    EXPECT_EQ(bluePixelsInLine(driver, 0), 0);
+    const Color corner = driver.pixel(2, 2);
+    EXPECT_GT(corner.r, 100) << "the corner is flushed red";
+}
+
+TEST(RoundScenario, PauseFreezesTheRoundAfterFinishingItsFrame)
+{
+    Driver driver;
+    Round round(driver);
+    states::main_menu::onLocalClick();
+    round.frame(true);
+    round.tap({KEY_SPACE, KEY_K});
+    round.frames(30);
+    laser_manager::lasers[5].spawn(game::platform2_pos, laser::Laser::Direction::Up);
+    round.frame();
+
+    const math::v3 beam_before = laser_manager::lasers[5].entity->position;
+    const double clock_before = states::gameplay::time_since_round_start;
+    driver.tapKey(KEY_ESCAPE);
+    driver.step();
+    EXPECT_EQ(state_manager::current_state, state_manager::GameState::pause);
+    // The rest of that frame ran: the beam moved and the clock advanced.
+    EXPECT_NE(laser_manager::lasers[5].entity->position, beam_before);
+    EXPECT_GT(states::gameplay::time_since_round_start, clock_before);
+
+    const math::v3 beam_paused = laser_manager::lasers[5].entity->position;
+    const double clock_paused = states::gameplay::time_since_round_start;
+    round.frames(30);
+    EXPECT_EQ(laser_manager::lasers[5].entity->position, beam_paused);
+    EXPECT_EQ(states::gameplay::time_since_round_start, clock_paused);
+    EXPECT_TRUE(laser_manager::lasers[5].entity->is_being_drawn) << "a paused beam stays visible";
+
+    round.tap({KEY_ESCAPE});
+    EXPECT_EQ(state_manager::current_state, state_manager::GameState::gameplay);
+    round.frames(10);
+    EXPECT_GT(states::gameplay::time_since_round_start, clock_paused);
+    EXPECT_NE(laser_manager::lasers[5].entity->position, beam_paused);
 }
 
 }  // namespace
