@@ -326,10 +326,16 @@ TEST(RoundScenario, BotTimingOfOneButton)
     round.frames(60);  // player 1 joined; the bot's forced first jump is over
     ASSERT_TRUE(player2.is_grounded);
 
-    // Only two red buttons armed: 13 at (4, -2) and 20 at (6, -4).
+    // The bot back at its spawn point, off every button, with nothing to do
+    // (it may have walked to the button armed when player 1 joined).
     for (button::Button& button : button_manager::buttons) button.activate(false);
     player_manager::bot.target_button = nullptr;
     player2.velocity.x = player2.velocity.z = 0.0;
+    player2.entity->position = {6.0, 0.0, 0.0};
+    round.frame();
+    for (const button::Button& button : button_manager::buttons) ASSERT_FALSE(button.pressed);
+
+    // Only two red buttons armed: 13 at (4, -2) and 20 at (6, -4).
     button::Button& first = button_manager::buttons[13];
     button::Button& second = button_manager::buttons[20];
     first.activate(true);
