@@ -20,8 +20,8 @@ class Lasers : public RoundFixture {};
 
 constexpr Direction pick_order[] = {Direction::Right, Direction::Up, Direction::Down, Direction::Left};
 
-// Fires one beam for `team` and returns the pick that the generator made,
-// read from a copy of it beforehand.
+// The pick the next spawn will draw with `open_directions` open, read from a
+// copy of the generator.
 int predictedPick(std::int32_t open_directions)
 {
     random::Xoshiro256pp copy = random::prng;
