@@ -31,13 +31,14 @@ run: build
 # open real windows, so without a display they get a virtual one. Software GL
 # (llvmpipe) starts a thread per core in every window: with tests running side
 # by side, two each are plenty.
+# The sanitizer soak runs first so that the last summary is the main one.
 test: build
+	@$(MAKE) --no-print-directory soak
 	@export LP_NUM_THREADS=$${LP_NUM_THREADS:-2}; cd $(BUILD_DIR) && if [ -n "$$DISPLAY" ]; then \
 		ctest --output-on-failure -j $(JOBS); \
 	else \
 		$(XVFB_RUN) ctest --output-on-failure -j $(JOBS); \
 	fi
-	@$(MAKE) --no-print-directory soak
 
 # The soak run: the whole game for 100,000+ frames in a separate build under
 # AddressSanitizer and LeakSanitizer.

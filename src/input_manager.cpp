@@ -67,6 +67,18 @@ double keyAxis(int negative_key, int positive_key)
     return 0.0;
 }
 
+// One movement axis of a slot: its key pair, or the stick as raylib reports
+// it (no dead zone of our own, no inversion).
+double slotAxis(std::size_t player_index, int KeySet::*negative, int KeySet::*positive, GamepadAxis stick)
+{
+    const std::int32_t controller = controllerOf(player_index);
+    if (isKeyboard(controller)) {
+        const KeySet& keys = keySetOf(controller);
+        return keyAxis(keys.*negative, keys.*positive);
+    }
+    return static_cast<double>(GetGamepadAxisMovement(controller, stick));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- public
@@ -110,23 +122,12 @@ bool allPlayersJoined()
 
 double getHorizontalAxis(std::size_t player_index)
 {
-    const std::int32_t controller = controllerOf(player_index);
-    if (isKeyboard(controller)) {
-        const KeySet& keys = keySetOf(controller);
-        return keyAxis(keys.left, keys.right);
-    }
-    // The stick as raylib reports it: no dead zone of our own, no inversion.
-    return static_cast<double>(GetGamepadAxisMovement(controller, GAMEPAD_AXIS_LEFT_X));
+    return slotAxis(player_index, &KeySet::left, &KeySet::right, GAMEPAD_AXIS_LEFT_X);
 }
 
 double getVerticalAxis(std::size_t player_index)
 {
-    const std::int32_t controller = controllerOf(player_index);
-    if (isKeyboard(controller)) {
-        const KeySet& keys = keySetOf(controller);
-        return keyAxis(keys.up, keys.down);
-    }
-    return static_cast<double>(GetGamepadAxisMovement(controller, GAMEPAD_AXIS_LEFT_Y));
+    return slotAxis(player_index, &KeySet::up, &KeySet::down, GAMEPAD_AXIS_LEFT_Y);
 }
 
 bool isJumpKeyDown(std::size_t player_index)

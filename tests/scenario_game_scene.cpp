@@ -12,6 +12,7 @@
 #include "shader_manager.h"
 #include "support/alloc_counter.h"
 #include "support/driver.h"
+#include "support/world_pixel.h"
 #include "ui/ui.h"
 
 #include <gtest/gtest.h>
@@ -60,13 +61,8 @@ test::Hooks gameHooks(std::function<void()> extra_draw = {}, std::function<void(
 // Pixel of the last captured frame where a world point shows through the view camera.
 Color pixelAt(const Driver& driver, Vector3 world)
 {
-    const graphics::struct_CCamera& camera = camera_animator::camera;
-    const Matrix m = MatrixMultiply(camera.view, camera.projection);
-    const float w = m.m3 * world.x + m.m7 * world.y + m.m11 * world.z + m.m15;
-    const Vector3 ndc = Vector3Scale(Vector3Transform(world, m), 1.0f / w);
-    const int x = static_cast<int>((ndc.x + 1.0f) / 2.0f * Driver::kWidth);
-    const int y = static_cast<int>((1.0f - ndc.y) / 2.0f * Driver::kHeight);
-    return driver.pixel(x, y);
+    const tarvok::test::PixelPosition p = tarvok::test::worldToPixel(camera_animator::camera, world, Driver::kWidth, Driver::kHeight);
+    return driver.pixel(p.x, p.y);
 }
 
 TEST(GameScene, PoolHoldsGroundButtonsPlayersAndLasersInCreationOrder)
