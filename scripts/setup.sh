@@ -249,10 +249,10 @@ build_libs() {
 
 # npm pack only downloads the tarball; nothing of the package is run.
 npm_pack() {
-    local spec=$1 dest=$2
+    local package=$1 dest=$2
     mkdir -p "$dest"
-    (cd "$dest" && npm pack "$spec" --ignore-scripts --silent --cache "$TMP/npm-cache" >/dev/null 2>"$TMP/npm.err") ||
-        { cat "$TMP/npm.err" >&2; die "npm pack $spec failed"; }
+    (cd "$dest" && npm pack "$package" --ignore-scripts --silent --cache "$TMP/npm-cache" >/dev/null 2>"$TMP/npm.err") ||
+        { cat "$TMP/npm.err" >&2; die "npm pack $package failed"; }
     ls "$dest"/*.tgz | head -n1
 }
 
