@@ -96,12 +96,13 @@ Playback& freePlayback()
 // gives no sound, and that effect stays silent.
 void play(const Wave& wave, std::optional<float> volume = std::nullopt, std::optional<float> pan = std::nullopt)
 {
-    Playback& playback = freePlayback();
     Sound sound = LoadSoundFromWave(wave);
     if (!IsSoundValid(sound)) {
         UnloadSound(sound);
         return;
     }
+    // Only a sound that will play may cut the oldest one short.
+    Playback& playback = freePlayback();
     if (volume) SetSoundVolume(sound, *volume);
     if (pan) SetSoundPan(sound, *pan);
     PlaySound(sound);
