@@ -8,6 +8,11 @@ extern "C" {
 void __real_SetTargetFPS(int fps);
 int __real_GetMonitorRefreshRate(int monitor);
 Sound __real_LoadSoundFromWave(Wave wave);
+void __real_DrawText(const char* text, int x, int y, int size, Color color);
+void __real_DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin, float rotation,
+                           Color tint);
+// tarvok::audio_manager::playStepSound(bool)
+void __real__ZN6tarvok13audio_manager13playStepSoundEb(bool left_player);
 }
 
 namespace tarvok::test::spy {
@@ -26,6 +31,10 @@ struct MadeSound {
 std::vector<int> target_fps_calls;
 std::optional<int> fake_refresh_rate;
 std::vector<MadeSound> made_sounds;
+std::vector<bool> step_sound_flags;
+bool recording_draws = false;
+std::vector<DrawnText> texts_drawn;
+std::vector<TextureDraw> texture_draws;
 
 std::size_t byteSize(unsigned int frames, unsigned int sample_size, unsigned int channels)
 {
@@ -64,10 +73,33 @@ int allSoundPlays()
     return static_cast<int>(made_sounds.size());
 }
 
+const std::vector<bool>& stepSoundFlags()
+{
+    return step_sound_flags;
+}
+
+void recordDraws(bool on)
+{
+    recording_draws = on;
+}
+
+const std::vector<DrawnText>& textsDrawn()
+{
+    return texts_drawn;
+}
+
+const std::vector<TextureDraw>& textureDraws()
+{
+    return texture_draws;
+}
+
 void reset()
 {
     target_fps_calls.clear();
     made_sounds.clear();
+    step_sound_flags.clear();
+    texts_drawn.clear();
+    texture_draws.clear();
 }
 
 }  // namespace tarvok::test::spy
@@ -91,6 +123,26 @@ Sound __wrap_LoadSoundFromWave(Wave wave)
     tarvok::test::spy::made_sounds.push_back(
         {wave.frameCount, wave.sampleRate, wave.sampleSize, wave.channels, wave.data});
     return __real_LoadSoundFromWave(wave);
+}
+
+void __wrap_DrawText(const char* text, int x, int y, int size, Color color)
+{
+    if (tarvok::test::spy::recording_draws) tarvok::test::spy::texts_drawn.push_back({text, x, y, size, color});
+    __real_DrawText(text, x, y, size, color);
+}
+
+void __wrap_DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin, float rotation,
+                           Color tint)
+{
+    if (tarvok::test::spy::recording_draws)
+        tarvok::test::spy::texture_draws.push_back({texture.id, source, dest, origin, rotation, tint});
+    __real_DrawTexturePro(texture, source, dest, origin, rotation, tint);
+}
+
+void __wrap__ZN6tarvok13audio_manager13playStepSoundEb(bool left_player)
+{
+    tarvok::test::spy::step_sound_flags.push_back(left_player);
+    __real__ZN6tarvok13audio_manager13playStepSoundEb(left_player);
 }
 
 }  // extern "C"

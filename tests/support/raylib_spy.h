@@ -1,10 +1,14 @@
-// Listens in on a few raylib calls that leave no trace a test could read: the
-// frame cap and the sounds made for playback. The test executables link with
-// --wrap for them; every call still reaches raylib.
+// Listens in on a few calls that leave no trace a test could read: the frame
+// cap, the sounds made for playback, the texts and textures drawn, and the
+// footsteps the players ask for. The test executables link with --wrap for
+// them; every call still reaches raylib or the game.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "raylib.h"
 
 namespace tarvok::test::spy {
 
@@ -20,6 +24,33 @@ void fakeMonitorRefreshRate(std::optional<int> hz);
 int soundPlays(const char* wav_path);
 // Sounds made from any wave since the last reset.
 int allSoundPlays();
+
+// The flag of every audio_manager::playStepSound call since the last reset.
+const std::vector<bool>& stepSoundFlags();
+
+// DrawText and DrawTexturePro calls are kept only while recording is on (off
+// at start): raylib draws every glyph through DrawTexturePro, and frames that
+// must not allocate are drawn with the spy linked in.
+void recordDraws(bool on);
+
+struct DrawnText {
+    std::string text;
+    int x, y, size;
+    Color color;
+};
+// DrawText calls since the last reset (raylib's own, such as DrawFPS, do not
+// pass through the wrap).
+const std::vector<DrawnText>& textsDrawn();
+
+struct TextureDraw {
+    unsigned int texture_id;
+    Rectangle source, destination;
+    Vector2 origin;
+    float rotation;
+    Color tint;
+};
+// DrawTexturePro calls since the last reset, glyphs of raylib's texts included.
+const std::vector<TextureDraw>& textureDraws();
 
 void reset();
 
