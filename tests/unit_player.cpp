@@ -10,6 +10,7 @@
 #include "particle_system.h"
 #include "player.h"
 #include "random.h"
+#include "support/raylib_spy.h"
 
 #include <gtest/gtest.h>
 
@@ -540,16 +541,22 @@ TEST_F(PlayerTest, RunTimersFireOnTheirCadenceAndTheStepTimerSurvivesAStop)
     EXPECT_EQ(player.time_since_step_sound, step_timer);
 }
 
-TEST_F(PlayerTest, ShortFramesThrowDustInSeveralFramesInARow)
+TEST_F(PlayerTest, ShortFramesThrowDustAndStepInSeveralFramesInARow)
 {
+    // Frames of 0.005 s put both timers at 0, 0.005, exactly 0.01 (at most
+    // 0.01: each fires), then 0.015.
     player.velocity.x = 1.0;
-    int bursts = 0;
+    test::spy::reset();
+    std::vector<int> dust_frames, step_frames;
     for (int frame = 0; frame < 4; ++frame) {
         const random::Xoshiro256pp before = random::prng;
-        player.update(1.0 / 256.0);  // timer 0, 1/256, 2/256 are all at most 0.01
-        bursts += random::prng == before ? 0 : 1;
+        const std::size_t steps_before = test::spy::stepSoundFlags().size();
+        player.update(0.005);
+        if (!(random::prng == before)) dust_frames.push_back(frame);
+        if (test::spy::stepSoundFlags().size() > steps_before) step_frames.push_back(frame);
     }
-    EXPECT_EQ(bursts, 3);
+    EXPECT_EQ(dust_frames, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(step_frames, (std::vector<int>{0, 1, 2}));
 }
 
 // ---------------------------------------------------------------- squash and stretch

@@ -1,6 +1,7 @@
-// What the player hands to the particle system and the camera: the three
-// bursts particle by particle (draws replayed on a copy of the generator), a
-// full particle array, and the camera shake of a hit.
+// What the player hands to the particle system, the camera and the sound
+// effects: the three bursts particle by particle (draws replayed on a copy of
+// the generator), a full particle array, the camera shake of a hit, and the
+// footsteps with their team's side.
 #include "camera_animator.h"
 #include "entity.h"
 #include "game.h"
@@ -9,6 +10,8 @@
 #include "particle_system.h"
 #include "player.h"
 #include "random.h"
+#include "support/raylib_spy.h"
+#include "team.h"
 
 #include "raylib.h"
 
@@ -215,7 +218,7 @@ TEST_F(PlayerEffectsTest, RunningThrowsDustOnItsFirstFrame)
     EXPECT_EQ(dust, 50u);
 }
 
-TEST_F(PlayerEffectsTest, StepsSoundAtTakeOffLandingAndOnTheRunningCadence)
+TEST_F(PlayerEffectsTest, StepsSoundAtTakeOffLandingAndOnTheRunningCadenceFromTheTeamsSide)
 {
     // With the effects on, every footstep draws its wave (one of eight) from the
     // generator; no sound device is open here, so nothing is heard.
@@ -228,48 +231,62 @@ TEST_F(PlayerEffectsTest, StepsSoundAtTakeOffLandingAndOnTheRunningCadence)
             g.float64();
         }
     };
-    player.velocity = math::v3::zero();
 
-    random::Xoshiro256pp g = random::prng;
-    player.forceJump();
-    player.update(kDt);
-    step(g);
-    EXPECT_EQ(random::prng, g) << "take-off";
+    for (const team::Team team : {team::Team::blue, team::Team::red}) {
+        SCOPED_TRACE(team == team::Team::red ? "red" : "blue");
+        particle_system::particles.fill(particle_system::Particle{});
+        player = {};
+        player.team = team;
+        player.entity = &body;
+        player.disable_input = true;
+        body.position = math::v3::init(team == team::Team::red ? 6.0 : -6.0, 0.0, 1.0);
+        test::spy::reset();
 
-    while (true) {
-        g = random::prng;
+        random::Xoshiro256pp g = random::prng;
+        player.forceJump();
         player.update(kDt);
-        if (player.is_grounded) break;
-        EXPECT_EQ(random::prng, g) << "silent in flight";
-    }
-    landingBurst(g);
-    step(g);
-    EXPECT_EQ(random::prng, g) << "landing";
+        step(g);
+        EXPECT_EQ(random::prng, g) << "take-off";
 
-    // Running with the step timer at 0: a step now, then one each time the
-    // timer has passed 0.25 s (16 frames of 1/64 s).
-    player.velocity = math::v3::init(0.0, 0.0, -1.0);
-    int steps = 0;
-    for (int frame = 0; frame < 33; ++frame) {
-        g = random::prng;
-        const bool dust = player.time_since_run_particles <= 0.01;
-        player.update(kDt);
-        if (dust) {
-            for (int i = 0; i < 50; ++i) {
-                g.intRangeAtMost<int>(0, 90);
-                g.intRangeAtMost<int>(0, 360);
-                g.intRangeAtMost<int>(0, 10);
-                for (int k = 0; k < 3; ++k) g.float64();
+        while (true) {
+            g = random::prng;
+            player.update(kDt);
+            if (player.is_grounded) break;
+            EXPECT_EQ(random::prng, g) << "silent in flight";
+        }
+        landingBurst(g);
+        step(g);
+        EXPECT_EQ(random::prng, g) << "landing";
+
+        // Running with the step timer at 0: a step now, then one each time the
+        // timer has passed 0.25 s (16 frames of 1/64 s).
+        player.velocity = math::v3::init(0.0, 0.0, -1.0);
+        int steps = 0;
+        for (int frame = 0; frame < 33; ++frame) {
+            g = random::prng;
+            const bool dust = player.time_since_run_particles <= 0.01;
+            player.update(kDt);
+            if (dust) {
+                for (int i = 0; i < 50; ++i) {
+                    g.intRangeAtMost<int>(0, 90);
+                    g.intRangeAtMost<int>(0, 360);
+                    g.intRangeAtMost<int>(0, 10);
+                    for (int k = 0; k < 3; ++k) g.float64();
+                }
+            }
+            if (!(random::prng == g)) {
+                step(g);
+                EXPECT_EQ(random::prng, g) << frame;
+                EXPECT_TRUE(frame == 0 || frame == 16 || frame == 32) << frame;
+                ++steps;
             }
         }
-        if (!(random::prng == g)) {
-            step(g);
-            EXPECT_EQ(random::prng, g) << frame;
-            EXPECT_TRUE(frame == 0 || frame == 16 || frame == 32) << frame;
-            ++steps;
-        }
+        EXPECT_EQ(steps, 3);
+
+        // Take-off, landing and three running steps, all from the team's side:
+        // red's flag is true (right speaker), blue's false (left).
+        EXPECT_EQ(test::spy::stepSoundFlags(), std::vector<bool>(5, team == team::Team::red));
     }
-    EXPECT_EQ(steps, 3);
 }
 
 }  // namespace
