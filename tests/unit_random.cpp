@@ -72,8 +72,11 @@ TEST(Random, FullWidthRangesWork)
         positive |= k > 0;
     }
     EXPECT_TRUE(negative && positive);
-    const std::uint8_t byte = g.intRangeAtMost<std::uint8_t>(0, 255);
-    (void)byte;
+
+    // The whole range of a narrow type: 256 values, where span + 1 no longer fits the type.
+    std::set<int> bytes;
+    for (int i = 0; i < 5000; ++i) bytes.insert(g.intRangeAtMost<std::uint8_t>(0, 255));
+    EXPECT_EQ(bytes.size(), 256u);
 }
 
 TEST(Random, IntegerDrawsAreUnbiased)
