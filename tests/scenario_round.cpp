@@ -1,6 +1,7 @@
 // Whole rounds of the real game under the scenario driver: fixed time step,
 // keys injected as a player would press them.
 #include "support/driver.h"
+#include "support/raylib_spy.h"
 
 #include "bot.h"
 #include "button_manager.h"
@@ -14,11 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tarvok::test {
 namespace {
@@ -155,7 +160,11 @@ TEST(RoundScenario, LocalRoundEndsWhenPlayerOneIsOutOfLivesAndRRestarts)
     const math::v3 player1_home = player1.entity->position;
     int frames = 0;
     int lives_seen = 3;
+    double clock_before_frame = 0.0;
+    double red_timer_before_frame = 0.0;
     while (!gameOver() && frames < 60 * 120) {
+        clock_before_frame = states::gameplay::time_since_round_start;
+        red_timer_before_frame = button_manager::time_since_red_button_activated;
         round.frame(steering.steer(player2));
         ++frames;
         ASSERT_LE(player1.lives, lives_seen) << "lives only go down";
@@ -169,6 +178,10 @@ TEST(RoundScenario, LocalRoundEndsWhenPlayerOneIsOutOfLivesAndRRestarts)
     EXPECT_EQ(player1.entity->position.x, player1_home.x);
     EXPECT_EQ(player1.entity->position.z, player1_home.z);
     EXPECT_GE(button_manager::buttons_pressed_count, 3);
+    // The frame of the last hit is already game over: it neither advances the
+    // round clock nor arms buttons.
+    EXPECT_EQ(states::gameplay::time_since_round_start, clock_before_frame);
+    EXPECT_EQ(button_manager::time_since_red_button_activated, red_timer_before_frame);
     round.frame(true);  // the game-over screen is drawn
 
     // Game over: the round clock and the activations stand still, the
@@ -410,24 +423,38 @@ TEST(RoundScenario, ScreenShowsPromptsThenLivesThenGameOverUnderTheOverlay)
     states::main_menu::onLocalClick();
     round.frame(true);
 
-    struct Lines {
-        bool first, second, third;  // y = 0, 30, 60
-    };
-    auto expectLines = [&](Lines expected, const char* what) {
+    // The texts the screen draws (in order, with their rows), and that they
+    // show in those rows and nowhere else.
+    using Lines = std::vector<std::pair<std::string, int>>;
+    auto expectLines = [&](const Lines& expected, const char* what) {
         SCOPED_TRACE(what);
+        spy::reset();
+        spy::recordDraws(true);
         driver.stepAndCapture();
-        EXPECT_EQ(bluePixelsInLine(driver, 0) > 0, expected.first);
-        EXPECT_EQ(bluePixelsInLine(driver, 30) > 0, expected.second);
-        EXPECT_EQ(bluePixelsInLine(driver, 60) > 0, expected.third);
+        spy::recordDraws(false);
+        Lines drawn;
+        for (const spy::DrawnText& text : spy::textsDrawn()) {
+            drawn.emplace_back(text.text, text.y);
+            EXPECT_EQ(text.x, 0);
+            EXPECT_EQ(text.size, 20);
+            EXPECT_TRUE(text.color.r == 0 && text.color.g == 121 && text.color.b == 241 && text.color.a == 255);
+        }
+        EXPECT_EQ(drawn, expected);
+        for (const int row : {0, 30, 60}) {
+            const bool line_there = std::any_of(expected.begin(), expected.end(), [row](const auto& line) {
+                return line.second == row;
+            });
+            EXPECT_EQ(bluePixelsInLine(driver, row) > 0, line_there) << "row " << row;
+        }
     };
 
-    expectLines({true, true, false}, "both prompts");
+    expectLines({{"player 1: jump to join", 0}, {"player 2: jump to join", 30}}, "both prompts");
     round.tap({KEY_SPACE});
-    expectLines({false, true, false}, "only player 2's prompt");
+    expectLines({{"player 2: jump to join", 30}}, "only player 2's prompt");
     round.tap({KEY_K});
-    expectLines({true, true, false}, "both lives lines");
+    expectLines({{"player 1 lives: 3", 0}, {"player 2 lives: 3", 30}}, "both lives lines");
     player1.lives = 0;  // exactly one player alive
-    expectLines({true, true, true}, "game over");
+    expectLines({{"player 1 lives: 0", 0}, {"player 2 lives: 3", 30}, {"game over", 60}}, "game over");
 
     // A fresh hit on player 1 reddens its half of the screen, text included:
     // the overlay is drawn over the lines.
