@@ -5,13 +5,16 @@
 #include "camera_animator.h"
 #include "entity_manager.h"
 #include "game.h"
+#include "input_manager.h"
 #include "laser_manager.h"
 #include "particle_system.h"
 #include "player_manager.h"
 #include "resource_manager.h"
 #include "shader_manager.h"
+#include "states/gameplay.h"
 #include "support/alloc_counter.h"
 #include "support/driver.h"
+#include "support/raylib_spy.h"
 #include "support/world_pixel.h"
 #include "ui/ui.h"
 
@@ -22,6 +25,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace tarvok {
 namespace {
@@ -138,23 +142,20 @@ TEST(GameScene, OverlayRegistryAndTextureAfterStartUp)
     EXPECT_NE(GetMonitorWidth(monitor), Driver::kWidth);
 }
 
-// The overlay drawn as the gameplay screen draws it, over an opaque frame.
+// The gameplay screen's layer of a round (both players joined: the lives
+// lines, then the overlay) drawn over an opaque frame.
 class Overlay : public ::testing::Test {
 protected:
     void SetUp() override
     {
         driver = std::make_unique<Driver>(gameHooks([] {
             DrawRectangle(0, 0, GetScreenWidth(), GetScreenHeight(), BLACK);
-            const Texture& texture = resource_manager::hit_overlay_texture.texture;
-            BeginShaderMode(resource_manager::hit_overlay_shader);
-            DrawTexturePro(texture, {0.0f, 0.0f, static_cast<float>(texture.width), -static_cast<float>(texture.height)},
-                           {0.0f, 0.0f, static_cast<float>(GetScreenWidth()), static_cast<float>(GetScreenHeight())},
-                           {0.0f, 0.0f}, 0.0f, WHITE);
-            EndShaderMode();
+            states::gameplay::draw();
         }, [this] {
             if (write_during_update) write_during_update();
             write_during_update = nullptr;
         }));
+        input_manager::players_joined = {true, true};
     }
 
     // Frames see the times as they stood before their update: the value
@@ -207,6 +208,32 @@ TEST_F(Overlay, HitWrittenDuringAnUpdateShowsFromTheNextFrame)
     EXPECT_EQ(left().r, 0);  // this frame's uniforms were sent before the hit
     driver->stepAndCapture(0.0);
     EXPECT_GT(left().r, 40);
+}
+
+TEST_F(Overlay, IsTheRenderTextureFlippedUprightOverTheWholeWindow)
+{
+    test::spy::reset();
+    test::spy::recordDraws(true);
+    driver->step();
+    test::spy::recordDraws(false);
+    const Texture& texture = resource_manager::hit_overlay_texture.texture;
+    std::vector<test::spy::TextureDraw> overlay;
+    for (const test::spy::TextureDraw& call : test::spy::textureDraws())
+        if (call.texture_id == texture.id) overlay.push_back(call);
+    ASSERT_EQ(overlay.size(), 1u);
+    const test::spy::TextureDraw& call = overlay[0];
+    EXPECT_EQ(call.source.x, 0.0f);
+    EXPECT_EQ(call.source.y, 0.0f);
+    EXPECT_EQ(call.source.width, static_cast<float>(texture.width));
+    EXPECT_EQ(call.source.height, -static_cast<float>(texture.height));
+    EXPECT_EQ(call.destination.x, 0.0f);
+    EXPECT_EQ(call.destination.y, 0.0f);
+    EXPECT_EQ(call.destination.width, static_cast<float>(Driver::kWidth));
+    EXPECT_EQ(call.destination.height, static_cast<float>(Driver::kHeight));
+    EXPECT_EQ(call.origin.x, 0.0f);
+    EXPECT_EQ(call.origin.y, 0.0f);
+    EXPECT_EQ(call.rotation, 0.0f);
+    EXPECT_TRUE(call.tint.r == 255 && call.tint.g == 255 && call.tint.b == 255 && call.tint.a == 255);
 }
 
 TEST(GameScene, FramesAllocateNothing)
