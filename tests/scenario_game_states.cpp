@@ -10,12 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/driver.h"
+#include "support/raylib_spy.h"
 
 namespace tarvok::test {
 namespace {
 
 using state_manager::GameState;
+
+constexpr const char* pause_sound = "assets/audio/pause.wav";
+constexpr const char* echo_click = "assets/audio/click_echo.wav";
 
 // A game with both players joined and a round under way: a press counted, a
 // beam in flight and the round clock running.
@@ -81,14 +87,62 @@ TEST_F(GameStates, EscapeInARoundShowsThePauseScreenInTheSameFrameAndFreezesTheR
     EXPECT_GT(states::gameplay::time_since_round_start, clock);
 }
 
-TEST_F(GameStates, SwitchingToTheCurrentStateChangesNothingForGameplay)
+// switchState for each of the nine pairs of current and new state, from the
+// round under way (the current state is set directly: only the switch is
+// under test).
+enum class SideEffect { reset_then_menu, gameplay_init, pause_sound, echo_click, none };
+
+struct Switch {
+    GameState from, to;
+    SideEffect effect;
+};
+
+const Switch all_switches[] = {
+    {GameState::main_menu, GameState::main_menu, SideEffect::reset_then_menu},
+    {GameState::main_menu, GameState::gameplay, SideEffect::gameplay_init},
+    {GameState::main_menu, GameState::pause, SideEffect::pause_sound},
+    {GameState::gameplay, GameState::main_menu, SideEffect::reset_then_menu},
+    {GameState::gameplay, GameState::gameplay, SideEffect::none},
+    {GameState::gameplay, GameState::pause, SideEffect::pause_sound},
+    {GameState::pause, GameState::main_menu, SideEffect::reset_then_menu},
+    {GameState::pause, GameState::gameplay, SideEffect::echo_click},
+    {GameState::pause, GameState::pause, SideEffect::pause_sound},
+};
+
+class StateSwitch : public GameStates, public ::testing::WithParamInterface<Switch> {};
+
+TEST_P(StateSwitch, RunsItsOneSideEffectThenTakesTheNewState)
 {
-    state_manager::switchState(GameState::gameplay);
-    EXPECT_EQ(state_manager::current_state, GameState::gameplay);
-    EXPECT_EQ(button_manager::buttons_pressed_count, 1);
-    EXPECT_TRUE(input_manager::allPlayersJoined());
-    EXPECT_EQ(camera_animator::target_position, camera_animator::gameplay_position);
+    const Switch& s = GetParam();
+    state_manager::current_state = s.from;
+    spy::reset();
+    state_manager::switchState(s.to);
+
+    EXPECT_EQ(state_manager::current_state, s.to);
+    EXPECT_EQ(roundIsReset(), s.effect == SideEffect::reset_then_menu);
+    EXPECT_EQ(mainMenuEntered(), s.effect == SideEffect::reset_then_menu);
+    // A new game frees both slots for the players to join again.
+    const bool slots_freed = !input_manager::players_joined[0] && !input_manager::players_joined[1];
+    EXPECT_EQ(slots_freed, s.effect == SideEffect::gameplay_init);
+    EXPECT_EQ(spy::soundPlays(pause_sound), s.effect == SideEffect::pause_sound ? 1 : 0);
+    EXPECT_EQ(spy::soundPlays(echo_click), s.effect == SideEffect::echo_click ? 1 : 0);
+    EXPECT_EQ(spy::allSoundPlays(), s.effect == SideEffect::pause_sound || s.effect == SideEffect::echo_click ? 1 : 0);
 }
+
+const char* stateName(GameState state)
+{
+    switch (state) {
+    case GameState::main_menu: return "MainMenu";
+    case GameState::gameplay: return "Gameplay";
+    case GameState::pause: return "Pause";
+    }
+    return "?";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllNinePairs, StateSwitch, ::testing::ValuesIn(all_switches),
+                         [](const ::testing::TestParamInfo<Switch>& info) {
+                             return std::string(stateName(info.param.from)) + "To" + stateName(info.param.to);
+                         });
 
 TEST_F(GameStates, LeavingThroughThePauseScreenResetsTheRoundThenEntersTheMenu)
 {
