@@ -273,9 +273,12 @@ TEST_P(SettingsPage, EveryBoxFlipsItsSettingClicksAndRewritesTheFile)
         {"MUSIC", kMusic, &settings_manager::GameSettings::enable_music},
         {"FULLSCREEN", kFullscreen, &settings_manager::GameSettings::fullscreen},
     };
-    Driver driver(gameHooksWithSettings());
+    // A window size of its own in the file: it applies when leaving full screen.
+    const std::string file = "screen_width=1000\nscreen_height=700\nfullscreen=false\nvsync=true\n"
+                             "enable_music=true\nenable_sound_effects=true\ngame_speed=1e0\n";
+    Driver driver(gameHooksWithSettings(file));
     openSettingsPage(driver, GetParam());
-    ASSERT_FALSE(std::filesystem::exists("settings.cfg"));  // nothing saved yet
+    ASSERT_EQ(readFile("settings.cfg"), file);  // nothing saved yet
 
     for (const Box& box : boxes) {
         for (int round = 0; round < 2; ++round) {
@@ -284,8 +287,14 @@ TEST_P(SettingsPage, EveryBoxFlipsItsSettingClicksAndRewritesTheFile)
             spy::reset();
             clickThrough(driver, box.at);
             if (box.field == &settings_manager::GameSettings::fullscreen) {
-                // The window decides: the flag follows its real state.
+                // The box switches the window, and the flag follows the
+                // window's real state; back in a window, it has the file's size.
+                EXPECT_EQ(IsWindowFullscreen(), !before);
                 EXPECT_EQ(game::settings.fullscreen, IsWindowFullscreen());
+                if (!IsWindowFullscreen()) {
+                    EXPECT_EQ(GetScreenWidth(), 1000);
+                    EXPECT_EQ(GetScreenHeight(), 700);
+                }
             } else {
                 EXPECT_EQ(game::settings.*box.field, !before);
             }
