@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ostream>
 #include <string>
 
 #include "support/driver.h"
@@ -45,6 +47,13 @@ protected:
     {
         return button_manager::buttons_pressed_count == 0 && !laser_manager::lasers[0].alive &&
                states::gameplay::time_since_round_start == 0.0;
+    }
+
+    // The round of SetUp as it was: its press, its beam, its clock.
+    bool roundRunsOn() const
+    {
+        return button_manager::buttons_pressed_count == 1 && laser_manager::lasers[0].alive &&
+               states::gameplay::time_since_round_start > 0.0;
     }
 
     bool mainMenuEntered() const
@@ -109,6 +118,21 @@ const Switch all_switches[] = {
     {GameState::pause, GameState::pause, SideEffect::pause_sound},
 };
 
+const char* stateName(GameState state)
+{
+    switch (state) {
+    case GameState::main_menu: return "MainMenu";
+    case GameState::gameplay: return "Gameplay";
+    case GameState::pause: return "Pause";
+    }
+    return "?";
+}
+
+void PrintTo(const Switch& s, std::ostream* os)
+{
+    *os << stateName(s.from) << " to " << stateName(s.to);
+}
+
 class StateSwitch : public GameStates, public ::testing::WithParamInterface<Switch> {};
 
 TEST_P(StateSwitch, RunsItsOneSideEffectThenTakesTheNewState)
@@ -118,25 +142,19 @@ TEST_P(StateSwitch, RunsItsOneSideEffectThenTakesTheNewState)
     spy::reset();
     state_manager::switchState(s.to);
 
+    const bool reset = s.effect == SideEffect::reset_then_menu;
     EXPECT_EQ(state_manager::current_state, s.to);
-    EXPECT_EQ(roundIsReset(), s.effect == SideEffect::reset_then_menu);
-    EXPECT_EQ(mainMenuEntered(), s.effect == SideEffect::reset_then_menu);
-    // A new game frees both slots for the players to join again.
-    const bool slots_freed = !input_manager::players_joined[0] && !input_manager::players_joined[1];
-    EXPECT_EQ(slots_freed, s.effect == SideEffect::gameplay_init);
+    EXPECT_EQ(roundIsReset(), reset);
+    EXPECT_EQ(roundRunsOn(), !reset);
+    EXPECT_EQ(mainMenuEntered(), reset);
+    // The menu holds slot 1 for its idle player; a new game frees both.
+    const std::array<bool, 2> slots = reset                                    ? std::array{true, false}
+                                      : s.effect == SideEffect::gameplay_init ? std::array{false, false}
+                                                                               : std::array{true, true};
+    EXPECT_EQ(input_manager::players_joined, slots);
     EXPECT_EQ(spy::soundPlays(pause_sound), s.effect == SideEffect::pause_sound ? 1 : 0);
     EXPECT_EQ(spy::soundPlays(echo_click), s.effect == SideEffect::echo_click ? 1 : 0);
     EXPECT_EQ(spy::allSoundPlays(), s.effect == SideEffect::pause_sound || s.effect == SideEffect::echo_click ? 1 : 0);
-}
-
-const char* stateName(GameState state)
-{
-    switch (state) {
-    case GameState::main_menu: return "MainMenu";
-    case GameState::gameplay: return "Gameplay";
-    case GameState::pause: return "Pause";
-    }
-    return "?";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNinePairs, StateSwitch, ::testing::ValuesIn(all_switches),
