@@ -316,10 +316,13 @@ TEST_F(TempDir, AFailedSaveKeepsThePreviousFile)
     GameSettings changed;
     changed.vsync = false;
 #if defined(_WIN32)
-    // A read-only file is refused before anything is written.
-    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_TRUE(changed.save(path_.c_str()));
-    fs::permissions(path_, fs::perms::owner_all);
+    // The move fails: the file is held open by a handle that does not let
+    // others delete or replace it.
+    {
+        std::ifstream held(path_, std::ios::binary);
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(changed.save(path_.c_str()));
+    }
 #else
     // The write itself fails half-way: files may grow to 16 bytes only.
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
