@@ -52,7 +52,8 @@ function(tarvok_windows_targets)
     find_package(GTest CONFIG REQUIRED)
     add_executable(unit_tests EXCLUDE_FROM_ALL
         "${CMAKE_SOURCE_DIR}/tests/unit_settings.cpp"
-        "${CMAKE_SOURCE_DIR}/tests/unit_random.cpp")
+        "${CMAKE_SOURCE_DIR}/tests/unit_random.cpp"
+        "${CMAKE_SOURCE_DIR}/tests/support/alloc_counter.cpp")
     target_compile_options(unit_tests PRIVATE "SHELL:-iquote ${CMAKE_SOURCE_DIR}/tests")
     target_compile_definitions(unit_tests PRIVATE TARVOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     target_compile_options(unit_tests PRIVATE ${TARVOK_WARNINGS})

@@ -5,6 +5,8 @@
 #include "check.h"
 #include "raylib.h"
 
+#include <cmath>
+
 namespace tarvok::input_manager {
 
 // ---------------------------------------------------------------- constants
@@ -28,6 +30,12 @@ constexpr KeySet key_set_b{KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_K, KEY_L};
 
 constexpr int gamepad_jump_button = GAMEPAD_BUTTON_RIGHT_FACE_DOWN;  // also the join button
 constexpr int gamepad_dash_button = GAMEPAD_BUTTON_RIGHT_FACE_RIGHT;
+
+// raylib 4.5 reported a stick within 0.1 of centre as exactly 0 (it passed a
+// value on only when fabsf(value) > 0.1f); raylib 6.0 reports every value. The
+// player runs at full speed for any deflection, so without this a stick that
+// rests slightly off centre walks the player on its own.
+constexpr float stick_rest_radius = 0.1f;
 
 constexpr int pause_key = KEY_ESCAPE;
 constexpr int restart_key = KEY_R;
@@ -67,8 +75,15 @@ double keyAxis(int negative_key, int positive_key)
     return 0.0;
 }
 
-// One movement axis of a slot: its key pair, or the stick as raylib reports
-// it (no dead zone of our own, no inversion).
+// A stick axis as raylib 4.5 reported it: 0 at rest, otherwise the value.
+float stickAxis(int gamepad, GamepadAxis stick)
+{
+    const float value = GetGamepadAxisMovement(gamepad, stick);
+    return std::fabs(value) > stick_rest_radius ? value : 0.0f;
+}
+
+// One movement axis of a slot: its key pair, or the stick (no dead zone beyond
+// the rest radius, no inversion).
 double slotAxis(std::size_t player_index, int KeySet::*negative, int KeySet::*positive, GamepadAxis stick)
 {
     const std::int32_t controller = controllerOf(player_index);
@@ -76,7 +91,7 @@ double slotAxis(std::size_t player_index, int KeySet::*negative, int KeySet::*po
         const KeySet& keys = keySetOf(controller);
         return keyAxis(keys.*negative, keys.*positive);
     }
-    return static_cast<double>(GetGamepadAxisMovement(controller, stick));
+    return static_cast<double>(stickAxis(controller, stick));
 }
 
 }  // namespace

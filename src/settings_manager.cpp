@@ -3,11 +3,18 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <new>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -24,14 +31,32 @@ namespace {
 
 constexpr std::size_t max_line_bytes = 1023;  // bytes before the line feed
 constexpr std::size_t read_chunk_bytes = 4096;
-constexpr const char* temp_suffix = ".tmp";
+constexpr const char* temp_infix = ".tmp-";  // the temporary file: settings.cfg.tmp-<hex>
+constexpr int max_temp_attempts = 100;       // names already taken before the save gives up
+constexpr int max_link_hops = 40;            // as the kernel allows in one path
+
+// The keys that name a field; no other key is kept while reading.
+constexpr std::array<std::string_view, 7> field_keys = {
+    "screen_width", "screen_height", "fullscreen", "vsync", "enable_music", "enable_sound_effects", "game_speed",
+};
 
 #if defined(_WIN32)
 constexpr std::string_view line_end = "\r\n";
 constexpr bool strip_carriage_return = true;
+constexpr int read_flags = O_RDONLY | O_BINARY;
+constexpr int write_in_place_flags = O_WRONLY | O_BINARY;
+constexpr int create_new_flags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
+constexpr int new_file_mode = S_IREAD | S_IWRITE;
 #else
 constexpr std::string_view line_end = "\n";
 constexpr bool strip_carriage_return = false;
+// O_NONBLOCK: opening a FIFO (or a device) must never wait for a writer or
+// reader; such files are refused once open. It does not change regular files.
+constexpr int read_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int write_in_place_flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// O_EXCL fails on any name that exists, a planted link included.
+constexpr int create_new_flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+constexpr mode_t new_file_mode = 0666;  // reduced by the umask
 #endif
 
 // ---------------------------------------------------------------- types
@@ -55,8 +80,40 @@ public:
 
 const SettingsCategory settings_category;
 
-// Splits bytes into lines as they arrive and keeps every key with its latest
-// value; the file is never held whole in memory.
+// An open file descriptor, closed exactly once.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    explicit operator bool() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// What a save needs to know about the file it replaces.
+struct ExistingFile {
+    bool exists = false;
+    unsigned mode = 0;  // permission bits to give the new file
+};
+
+// Splits bytes into lines as they arrive and keeps every field's key with its
+// latest value. Other keys are never consulted, so they are not stored: memory
+// stays the same however long the file is.
 class LineReader {
 public:
     std::error_code feed(std::string_view bytes)
@@ -82,13 +139,21 @@ public:
     const std::map<std::string, std::string, std::less<>>& values() const { return values_; }
 
 private:
+    static bool isFieldKey(std::string_view key)
+    {
+        for (const std::string_view field : field_keys)
+            if (key == field) return true;
+        return false;
+    }
+
     std::error_code takeLine()
     {
         std::string_view line = line_;
         if (strip_carriage_return && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) return SettingsError::missing_equals;
-        values_.insert_or_assign(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
+        const std::string_view key = line.substr(0, equals);
+        if (isFieldKey(key)) values_.insert_or_assign(std::string(key), std::string(line.substr(equals + 1)));
         line_.clear();
         return {};
     }
@@ -202,6 +267,117 @@ std::error_code lastSystemError()
 #endif
 }
 
+std::error_code errnoError()
+{
+    return {errno, std::generic_category()};
+}
+
+// Opens a regular file for reading, without ever waiting: a FIFO with no
+// writer would otherwise hold start-up in open() for good.
+FilePtr openRegularForReading(const char* path, std::error_code& error)
+{
+    Descriptor fd(::open(path, read_flags));
+    if (!fd) {
+        error = errnoError();
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        error = errnoError();
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+        return nullptr;
+    }
+    FilePtr file(::fdopen(fd.get(), "rb"));
+    if (!file) {
+        error = errnoError();
+        return nullptr;
+    }
+    fd.release();  // the FILE owns it now
+    return file;
+}
+
+// Follows a chain of links to the file they name, so that a save lands in
+// the file a linked settings.cfg points to and the link itself stays. A
+// dangling link gives its missing target, which the save then creates.
+std::filesystem::path resolveLinks(std::filesystem::path path, std::error_code& error)
+{
+    for (int hop = 0; hop < max_link_hops; ++hop) {
+        std::error_code status_error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, status_error))) return path;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) return {};
+        path = path.parent_path() / target;  // a relative link is relative to its folder
+    }
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return {};
+}
+
+// Opens the file about to be replaced for writing, without truncating it, and
+// closes it again: a file the player may not write refuses the save just as
+// writing it in place would. A missing file is no error; the save creates it.
+ExistingFile checkWritable(const char* path, std::error_code& error)
+{
+    const Descriptor fd(::open(path, write_in_place_flags));
+    if (!fd) {
+        if (errno != ENOENT) error = errnoError();
+        return {};
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        error = errnoError();
+        return {};
+    }
+    // Only a plain file is replaced; a pipe or device would be swapped for a
+    // file without its owner knowing.
+    if (!S_ISREG(info.st_mode)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return {};
+    }
+    return {true, static_cast<unsigned>(info.st_mode & 07777)};
+}
+
+// A name beside the target that is very unlikely to exist yet.
+std::string tempPathFor(const std::string& target, int attempt)
+{
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::array<char, 16> hex{};
+    const auto end = std::to_chars(hex.data(), hex.data() + hex.size(), ticks + static_cast<std::uint64_t>(attempt), 16).ptr;
+    return target + temp_infix + std::string(hex.data(), end);
+}
+
+// Creates a new temporary file beside the target, never opening an existing
+// one: a name someone else holds (a stale file, a planted link) is skipped.
+Descriptor createTempFile(const std::string& target, std::string& temp_path, std::error_code& error)
+{
+    for (int attempt = 0; attempt < max_temp_attempts; ++attempt) {
+        temp_path = tempPathFor(target, attempt);
+        Descriptor fd(::open(temp_path.c_str(), create_new_flags, new_file_mode));
+        if (fd || errno != EEXIST) {
+            if (!fd) error = errnoError();
+            return fd;
+        }
+    }
+    error = std::make_error_code(std::errc::file_exists);
+    return Descriptor(-1);
+}
+
+// The new file takes the old one's permission bits (a private 0600 file stays
+// private); Windows has only the read-only flag, and a read-only file is
+// never replaced.
+std::error_code keepMode(int fd, const ExistingFile& existing)
+{
+#if defined(_WIN32)
+    (void)fd;
+    (void)existing;
+#else
+    if (existing.exists && ::fchmod(fd, static_cast<mode_t>(existing.mode)) != 0) return errnoError();
+#endif
+    return {};
+}
+
 // Moves the finished temporary file over the settings file in one step.
 std::error_code replaceFile(const std::string& from, const char* to)
 {
@@ -224,6 +400,32 @@ std::error_code writeAll(std::FILE* file, std::string_view text)
     if (::fsync(::fileno(file)) != 0) return lastSystemError();
 #endif
     return {};
+}
+
+// Writes a complete new file beside the old one and moves it into place, so a
+// failure at any point leaves the previous settings intact.
+std::error_code replaceContent(const std::string& target, std::string_view text)
+{
+    std::error_code error;
+    const ExistingFile existing = checkWritable(target.c_str(), error);
+    if (error) return error;
+    std::string temp_path;
+    Descriptor fd = createTempFile(target, temp_path, error);
+    if (!fd) return error;
+    // Nothing from here on allocates with new, so the file cannot be left behind by a throw.
+    error = keepMode(fd.get(), existing);
+    if (!error) {
+        if (std::FILE* file = ::fdopen(fd.get(), "wb")) {
+            fd.release();  // the FILE owns it now
+            error = writeAll(file, text);
+            if (std::fclose(file) != 0 && !error) error = lastSystemError();
+        } else {
+            error = errnoError();
+        }
+    }
+    if (!error) error = replaceFile(temp_path, target.c_str());
+    if (error) std::remove(temp_path.c_str());
+    return error;
 }
 
 Expected<GameSettings> fill(const LineReader& reader)
@@ -365,49 +567,40 @@ Expected<GameSettings> parse(std::string_view text)
 
 Expected<GameSettings> load(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return lastSystemError();
+    std::error_code open_error;
+    const FilePtr file = openRegularForReading(path, open_error);
+    if (!file) return open_error;
+    // The file closes when `file` goes, on every path out of here.
     try {
         LineReader reader;
         std::array<char, read_chunk_bytes> chunk{};
         std::error_code error;
         while (!error) {
-            const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file);
+            const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file.get());
             if (n == 0) {
-                if (std::ferror(file)) error = std::make_error_code(std::errc::io_error);
+                if (std::ferror(file.get())) error = std::make_error_code(std::errc::io_error);
                 break;
             }
             error = reader.feed(std::string_view(chunk.data(), n));
         }
-        std::fclose(file);
         if (error) return error;
         if (const std::error_code end_error = reader.finish()) return end_error;
         return fill(reader);
     } catch (const std::bad_alloc&) {
-        std::fclose(file);
         return std::make_error_code(std::errc::not_enough_memory);
     }
 }
 
 std::error_code GameSettings::save(const char* path) const
 {
-    std::string text;
-    std::string temp_path;
     try {
-        text = format(*this);
-        temp_path = std::string(path) + temp_suffix;
+        std::error_code error;
+        const std::string target = resolveLinks(path, error).string();
+        if (error) return error;
+        return replaceContent(target, format(*this));
     } catch (const std::bad_alloc&) {
         return std::make_error_code(std::errc::not_enough_memory);
     }
-    // Write a complete new file beside the old one and move it into place, so
-    // a failure at any point leaves the previous settings intact.
-    std::FILE* file = std::fopen(temp_path.c_str(), "wb");
-    if (!file) return lastSystemError();
-    std::error_code error = writeAll(file, text);
-    if (std::fclose(file) != 0 && !error) error = lastSystemError();
-    if (!error) error = replaceFile(temp_path, path);
-    if (error) std::remove(temp_path.c_str());
-    return error;
 }
 
 }  // namespace tarvok::settings_manager

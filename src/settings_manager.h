@@ -22,7 +22,9 @@ struct GameSettings {
     double game_speed = 1.0;  // multiplies the frame time
 
     // Rewrites the settings file with every field. The old file is replaced
-    // only once the new one is completely written.
+    // only once the new one is completely written; a link is followed to the
+    // file it names, the file keeps its permission bits, and a file the
+    // player may not write is refused.
     std::error_code save(const char* path = settings_path) const;
 
     friend bool operator==(const GameSettings&, const GameSettings&) = default;
@@ -40,6 +42,7 @@ enum class SettingsError {
 std::error_code make_error_code(SettingsError error);
 
 // Reads the settings file; any error leaves the caller with nothing of it.
+// Only a regular file is read, and opening it never waits.
 Expected<GameSettings> load(const char* path = settings_path);
 
 // The same reading rules applied to the file's whole content.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -229,20 +230,32 @@ TEST_F(Input, JumpAndDashFollowEachSlotsController)
     }
 }
 
-TEST_F(Input, AGamepadStickIsPassedOnAsRaylibReportsIt)
+TEST_F(Input, AGamepadStickReadsZeroAtRestAndItsValueBeyond)
 {
     driver_->gamepadConnect(2);
     input::player_controller_indices = {kSetA, 2};
+    // raylib 4.5 gave 0 within 0.1 of centre and the value beyond; 6.0 gives
+    // every value, so the game reads it as 4.5 did. No inversion.
+    const float just_above = std::nextafter(0.1f, 1.0f);
     const struct {
         float x, y;
-    } cases[] = {{0.25f, -0.5f}, {-1.0f, 1.0f}, {0.01f, -0.03f}, {0.0f, 0.0f}};
+        double read_x, read_y;
+    } cases[] = {
+        {0.25f, -0.5f, 0.25, -0.5},
+        {-1.0f, 1.0f, -1.0, 1.0},
+        {0.02f, -0.03f, 0.0, 0.0},  // a stick resting slightly off centre
+        {0.1f, -0.1f, 0.0, 0.0},
+        {just_above, -just_above, just_above, -just_above},
+        {0.0f, -0.5f, 0.0, -0.5},
+        {0.0f, 0.0f, 0.0, 0.0},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stick at " << c.x << ", " << c.y);
         driver_->gamepadAxis(2, GAMEPAD_AXIS_LEFT_X, c.x);
         driver_->gamepadAxis(2, GAMEPAD_AXIS_LEFT_Y, c.y);
         driver_->run(2);
-        // No dead zone of the game's own and no inversion.
-        EXPECT_EQ(last_.horizontal[1], static_cast<double>(c.x));
-        EXPECT_EQ(last_.vertical[1], static_cast<double>(c.y));
+        EXPECT_EQ(last_.horizontal[1], c.read_x);
+        EXPECT_EQ(last_.vertical[1], c.read_y);
         EXPECT_EQ(last_.horizontal[0], 0.0);
     }
 }

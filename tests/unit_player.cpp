@@ -89,7 +89,7 @@ TEST_F(PlayerTest, AnyNonZeroDirectionMovesAtExactlyFourUnitsPerSecond)
     const Case cases[] = {
         {"full right", 1.0, 0.0},
         {"half-tilted stick", 0.5, 0.0},
-        {"stick resting slightly off centre", 0.0, -0.02},
+        {"stick just past its rest radius", 0.0, -0.11},
         {"two keys at once", -1.0, -1.0},
         {"bot's raw offset to a far target", 5.25, -3.0},
         {"tiny but not zero", 1e-9, 0.0},

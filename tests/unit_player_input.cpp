@@ -95,7 +95,7 @@ protected:
     player::Player player;
 };
 
-TEST_F(PlayerInputTest, KeysAndSticksAllMoveAtFourUnitsPerSecond)
+TEST_F(PlayerInputTest, KeysAndSticksMoveAtFourUnitsPerSecondAndAStickAtRestNotAtAll)
 {
     const double d = 4.0 / std::sqrt(2.0);
     struct Case {
@@ -110,7 +110,8 @@ TEST_F(PlayerInputTest, KeysAndSticksAllMoveAtFourUnitsPerSecond)
         {"A and W together", {KEY_A, KEY_W}, 0, 0, -d, -d},
         {"A and D together: A wins", {KEY_A, KEY_D}, 0, 0, -4.0, 0.0},
         {"half-tilted stick", {}, 0.5, 0.0, 4.0, 0.0},
-        {"stick resting slightly off centre", {}, 0.0, 0.02, 0.0, 4.0},
+        {"stick just past its rest radius", {}, 0.0, 0.11, 0.0, 4.0},
+        {"stick resting slightly off centre", {}, 0.02, -0.05, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

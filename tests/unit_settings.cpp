@@ -1,16 +1,33 @@
 #include "settings_manager.h"
+#include "support/alloc_counter.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace settings = tarvok::settings_manager;
+using tarvok::Expected;
 using settings::GameSettings;
 using settings::SettingsError;
 
@@ -71,9 +88,20 @@ protected:
     }
     void write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
 
+    // Names in the folder that a save left behind besides settings.cfg.
+    std::vector<std::string> tempFiles() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_))
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos) found.push_back(entry.path().string());
+        return found;
+    }
+
     std::filesystem::path dir_;
     std::string path_;
 };
+
+namespace fs = std::filesystem;
 
 }  // namespace
 
@@ -285,10 +313,259 @@ TEST_F(TempDir, LoadErrors)
 TEST_F(TempDir, AFailedSaveKeepsThePreviousFile)
 {
     write(default_file);
-    // The temporary file cannot be created where a directory stands.
-    std::filesystem::create_directories(path_ + ".tmp");
     GameSettings changed;
     changed.vsync = false;
-    EXPECT_TRUE(changed.save(path_.c_str()));
+#if defined(_WIN32)
+    // The move fails: the file is held open by a handle that does not let
+    // others delete or replace it.
+    {
+        std::ifstream held(path_, std::ios::binary);
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(changed.save(path_.c_str()));
+    }
+#else
+    // The write itself fails half-way: files may grow to 16 bytes only.
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    const rlimit tiny{16, old_limit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    const std::error_code error = changed.save(path_.c_str());
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(error, std::errc::file_too_large);
+#endif
     EXPECT_EQ(read(), default_file);
+    EXPECT_EQ(tempFiles(), std::vector<std::string>{});
 }
+
+TEST_F(TempDir, RunningOutOfMemoryAnywhereInALoadReturnsTheErrorAndClosesTheFileOnce)
+{
+    // The last line has no line end and a key too long for a string's own
+    // storage, so storing it at the end of the file allocates.
+    write("game_speed=1e0\nscreen_width=1280\nscreen_height=720\nfullscreen=false\nvsync=true\n"
+          "enable_music=true\nenable_sound_effects=true");
+    std::size_t allocations = 0;
+    {
+        const tarvok::test::AllocationCount count;
+        ASSERT_TRUE(settings::load(path_.c_str()));
+        allocations = count.allocations();
+    }
+    ASSERT_GT(allocations, 0u);
+#if !defined(_WIN32)
+    const auto open_files = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); };
+    const auto files_before = open_files();
+#endif
+    for (std::size_t nth = 0; nth < allocations; ++nth) {
+        SCOPED_TRACE(testing::Message() << "allocation " << nth << " of " << allocations << " fails");
+        Expected<GameSettings> loaded = GameSettings{};
+        {
+            const tarvok::test::FailingAllocation fail(nth);
+            loaded = settings::load(path_.c_str());
+        }
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error(), std::errc::not_enough_memory);
+    }
+#if !defined(_WIN32)
+    EXPECT_EQ(open_files(), files_before) << "a file was left open";
+#endif
+    EXPECT_TRUE(settings::load(path_.c_str()));
+}
+
+TEST_F(TempDir, UnknownKeysTakeNoMemoryWhateverTheirNumber)
+{
+    // About 6 MB of distinct keys that name no field, each too long for a
+    // string's own storage: kept, they would cost two allocations a line.
+    std::string text = default_file;
+    constexpr int unknown_lines = 100000;
+    for (int i = 0; i < unknown_lines; ++i)
+        text += "a_key_that_names_no_field_" + std::to_string(i) + "=with a value that is just as long\n";
+    write(text);
+    const tarvok::test::AllocationCount count;
+    const auto loaded = settings::load(path_.c_str());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, GameSettings{});
+    EXPECT_LT(count.allocations(), 50u);
+}
+
+#if !defined(_WIN32)
+
+namespace {
+
+// Runs a save as a player without special rights: under root (as the tests
+// run here) in a child that drops to the unprivileged user, since root may
+// write any file whatever its mode.
+std::error_code saveAsPlayer(const GameSettings& changed, const std::string& path)
+{
+    if (::geteuid() != 0) return changed.save(path.c_str());
+    constexpr uid_t nobody = 65534;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(255);
+        ::_exit(changed.save(path.c_str()).value());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return std::make_error_code(std::errc::operation_not_permitted);
+    return {WEXITSTATUS(status), std::generic_category()};
+}
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// Runs `call` on another thread and gives up on it after two seconds: a read
+// that blocks in open() on a FIFO is released by opening the FIFO for writing.
+template <class Result>
+std::optional<Result> withinTwoSeconds(std::function<Result()> call, const std::string& fifo)
+{
+    auto future = std::async(std::launch::async, std::move(call));
+    if (future.wait_for(std::chrono::seconds(2)) == std::future_status::ready) return future.get();
+    const int release = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    future.wait();
+    ::close(release);
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST_F(TempDir, SaveCreatesItsTemporaryFileAfreshFollowsLinksToTheirTargetAndKeepsTheMode)
+{
+    GameSettings changed;
+    changed.vsync = false;
+    const std::string expected = settings::format(changed);
+    const std::string victim = (dir_ / "victim").string();
+    const std::string dotfile = (dir_ / "dotfiles" / "settings.cfg").string();
+    const auto chmod = [](const std::string& p, mode_t m) { ASSERT_EQ(::chmod(p.c_str(), m), 0); };
+
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::error_code error;  // of the save; none when it succeeds
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a link planted at the temporary file's old name",
+         [&] {
+             write(default_file);
+             std::ofstream(victim) << "not yours";
+             fs::create_symlink(victim, path_ + ".tmp");
+         },
+         {},
+         [&] {
+             EXPECT_EQ(read(), expected);
+             EXPECT_FALSE(fs::is_symlink(path_));
+             EXPECT_TRUE(fs::is_symlink(path_ + ".tmp"));
+             std::ifstream in(victim);
+             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not yours");
+         }},
+        {"a stale temporary file from a killed run",
+         [&] { std::ofstream(path_ + ".tmp") << "half a fi"; },
+         {},
+         [&] { EXPECT_EQ(read(), expected); }},
+        {"settings.cfg links into a dotfiles folder",
+         [&] {
+             fs::create_directories(dir_ / "dotfiles");
+             std::ofstream(dotfile) << default_file;
+             chmod(dotfile, 0600);
+             fs::create_symlink(fs::path("dotfiles") / "settings.cfg", path_);
+         },
+         {},
+         [&] {
+             ASSERT_TRUE(fs::is_symlink(path_));
+             EXPECT_EQ(fs::read_symlink(path_), fs::path("dotfiles") / "settings.cfg");
+             EXPECT_EQ(read(), expected);
+             EXPECT_EQ(modeOf(dotfile), 0600u);
+         }},
+        {"settings.cfg links to a file not made yet",
+         [&] {
+             fs::create_directories(dir_ / "dotfiles");
+             fs::create_symlink(dotfile, path_);
+         },
+         {},
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(path_));
+             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dotfile)));
+             EXPECT_EQ(read(), expected);
+         }},
+        {"a private file stays private",
+         [&] {
+             write(default_file);
+             chmod(path_, 0600);
+         },
+         {},
+         [&] {
+             EXPECT_EQ(read(), expected);
+             EXPECT_EQ(modeOf(path_), 0600u);
+         }},
+        {"a new file gets 0666 less the umask", [] {}, {},
+         [&] {
+             EXPECT_EQ(read(), expected);
+             EXPECT_EQ(modeOf(path_), 0640u);  // umask 027
+         }},
+        {"settings.cfg is a directory", [&] { fs::create_directories(path_); }, std::make_error_code(std::errc::is_a_directory),
+         [&] { EXPECT_TRUE(fs::is_directory(fs::symlink_status(path_))); }},
+        {"settings.cfg is a FIFO nobody reads", [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0); },
+         std::make_error_code(std::errc::no_such_device_or_address),
+         [&] { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path_))); }},
+    };
+    const mode_t old_umask = ::umask(027);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+        c.plant();
+        EXPECT_EQ(changed.save(path_.c_str()), c.error);
+        c.check();
+        EXPECT_EQ(tempFiles(), std::vector<std::string>{});
+    }
+    ::umask(old_umask);
+}
+
+TEST_F(TempDir, SavingAReadOnlyFileFailsAndLeavesItAsItWas)
+{
+    write(default_file);
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);  // the folder itself is writable
+    GameSettings changed;
+    changed.vsync = false;
+    EXPECT_EQ(saveAsPlayer(changed, path_), std::errc::permission_denied);
+    EXPECT_EQ(read(), default_file);
+    EXPECT_EQ(modeOf(path_), 0444u);
+    EXPECT_EQ(tempFiles(), std::vector<std::string>{});
+}
+
+TEST_F(TempDir, LoadReadsOnlyRegularFilesAndNeverWaits)
+{
+    const std::string real = (dir_ / "real.cfg").string();
+    const std::string fifo = (dir_ / "fifo").string();
+    std::ofstream(real) << withLine("vsync", "false");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a FIFO with no writer", [&] { fs::create_symlink(fifo, path_); }, false},
+        {"a link to a regular file", [&] { fs::create_symlink(real, path_); }, true},
+        {"a directory", [&] { fs::create_directory(path_); }, false},
+        {"a device", [&] { fs::create_symlink("/dev/zero", path_); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path_);
+        c.plant();
+        const auto loaded = withinTwoSeconds<Expected<GameSettings>>([&] { return settings::load(path_.c_str()); }, fifo);
+        ASSERT_TRUE(loaded) << "load did not return";
+        ASSERT_EQ(loaded->has_value(), c.loads);
+        if (c.loads) {
+            EXPECT_FALSE((*loaded)->vsync);
+        }
+    }
+}
+
+#endif

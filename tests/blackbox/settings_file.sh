@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # settings.cfg at start-up: a size from the file does not change the opening
-# window, a malformed file leaves the defaults and is not touched, and a file
-# asking for full screen makes the game go full screen and rewrite it.
+# window, a malformed file leaves the defaults and is not touched, a FIFO in
+# its place does not hold start-up, and a file asking for full screen makes
+# the game go full screen and rewrite it.
 source "$(dirname "$0")/lib.sh"
 
 expect_file() {
@@ -58,6 +59,17 @@ size=$(bb_window_size)
 [[ $size == 1280x720 ]] || bb_fail "window is $size with a malformed file, expected the default 1280x720"
 stop_game
 expect_file "$malformed"
+
+# A FIFO nobody writes to: start-up does not wait on it, the game is drawn
+# on its defaults, and the FIFO is left in place.
+rm -rf "$BB_WORK"/settings.cfg
+mkfifo "$BB_WORK/settings.cfg"
+bb_start_game
+size=$(bb_window_size)
+[[ $size == 1280x720 ]] || bb_fail "window is $size with a FIFO for settings.cfg, expected the default 1280x720"
+stop_game
+[[ -p $BB_WORK/settings.cfg ]] || bb_fail "settings.cfg is no longer the FIFO"
+rm -f "$BB_WORK/settings.cfg"
 
 # Full screen asked for: the window takes the monitor's size and the file is
 # rewritten in its normal form (the hand-written 1.0 comes back as 1e0).

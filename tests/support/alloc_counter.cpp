@@ -1,6 +1,7 @@
 #include "support/alloc_counter.h"
 
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace {
@@ -9,13 +10,16 @@ namespace {
 // of their own, which the code under test does not.
 thread_local std::size_t allocation_count = 0;
 
+constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
+thread_local std::size_t failing_allocation = never;  // the count at which operator new throws
+
 }  // namespace
 
 // The replaceable global allocation functions: count, then allocate as the
 // standard library's own versions do (array and nothrow forms end up here).
 void* operator new(std::size_t size)
 {
-    ++allocation_count;
+    if (allocation_count++ == failing_allocation) throw std::bad_alloc();
     if (size == 0) size = 1;
     for (;;) {
         if (void* block = std::malloc(size)) return block;
@@ -40,6 +44,16 @@ namespace tarvok::test {
 std::size_t allocationsSoFar()
 {
     return allocation_count;
+}
+
+FailingAllocation::FailingAllocation(std::size_t nth)
+{
+    failing_allocation = allocation_count + nth;
+}
+
+FailingAllocation::~FailingAllocation()
+{
+    failing_allocation = never;
 }
 
 }  // namespace tarvok::test
