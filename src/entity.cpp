@@ -1,9 +1,14 @@
 #include "entity.h"
 
+#include "asset_check.h"
 #include "entity_manager.h"
 #include "texture_utils.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace tarvok::entity {
 
@@ -14,6 +19,9 @@ constexpr float max_shininess = 1000.0f;
 constexpr float max_alpha = 255.0f;
 // raylib's default texture, which stands for "no diffuse texture", is 1 wide.
 constexpr int placeholder_texture_width = 1;
+// A path naming no file: raylib answers it with the substitute it gives for a
+// model file it cannot read (no meshes, one default material).
+constexpr const char* no_model_file = "";
 
 // ---- public functions ------------------------------------------------------
 
@@ -38,10 +46,35 @@ void Entity::setup_materials(Model* model)
     }
 }
 
+Model loadModelInPlace(const char* path)
+{
+    // The OBJ loader changes into the model's folder and, when it cannot parse
+    // the file, stays there; every later relative path would miss.
+    std::error_code error;
+    const std::filesystem::path working_dir = std::filesystem::current_path(error);
+    Model model = LoadModel(path);
+    if (!error) std::filesystem::current_path(working_dir, error);
+    return model;
+}
+
+Model loadModelFile(const char* path)
+{
+    // raylib's OBJ reader trusts its input: a file it cannot take safely is
+    // treated as unreadable and gets raylib's substitute.
+    if (IsFileExtension(path, ".obj")) {
+        const asset_check::ObjReport report = asset_check::checkObjFile(path);
+        if (!report.problem.empty()) {
+            std::fprintf(stderr, "tarvok: model %s not loaded: %s\n", path, report.problem.c_str());
+            return loadModelInPlace(no_model_file);
+        }
+    }
+    return loadModelInPlace(path);
+}
+
 Entity* Entity::init(const InitParameters& params)
 {
     Entity entity;
-    entity.model = params.model.type == ModelParameterType::path ? LoadModel(params.model.path)
+    entity.model = params.model.type == ModelParameterType::path ? loadModelFile(params.model.path)
                                                                  : params.model.rl_model;
     entity.position = params.pos;
     entity.rotation_axis = math::v3::zero();

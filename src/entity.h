@@ -58,6 +58,14 @@ struct Entity {
     void unload_model();
 };
 
+// LoadModel, with the working directory the same afterwards whatever the
+// loader did.
+Model loadModelInPlace(const char* path);
+// loadModelInPlace of a model file, except that an OBJ file raylib's reader
+// cannot take safely gets raylib's substitute for an unreadable file (no
+// meshes, one default material).
+Model loadModelFile(const char* path);
+
 // The diffuse alpha byte that carries a material shininess of 0..1000 (the
 // same single-precision steps as the packing: 500 -> 127, 900 -> 229). A
 // shininess outside that range is clamped to 0 or 255; NaN gives 0.

@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string>
+
+#include "support/workdir.h"
 
 namespace tarvok::entity {
 namespace {
@@ -182,6 +187,46 @@ TEST_F(Entities, PoolAddressesNeverMoveAndAFullPoolStops)
         EXPECT_EQ(addresses[i]->init_scale, static_cast<double>(i));
     }
     EXPECT_DEATH(entity_manager::addToPool(record), "pool is full");
+}
+
+// ---- model files (no graphics context: none of these gets as far as a mesh)
+
+namespace fs = std::filesystem;
+
+const std::string nul_first_obj("\0v 0 0 0\n", 9);
+
+TEST(ModelFile, DamagedFilesGetRaylibsSubstituteForAnUnreadableFile)
+{
+    test::ScopedWorkDir dir;
+    fs::create_directory("models");
+    std::ofstream("models/index.obj") << "v 0 0 0\nv 1 0 0\nf 1 2 99999999\n";
+    std::ofstream("models/polygon.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4 1 2 3 4\n";
+    std::ofstream("models/nul.obj", std::ios::binary) << nul_first_obj;
+    fs::create_directory("models/folder.obj");
+
+    // What raylib itself gives for a model file it cannot read.
+    Model missing = LoadModel("models/missing.obj");
+    for (const char* path : {"models/index.obj", "models/polygon.obj", "models/nul.obj", "models/folder.obj"}) {
+        Model model = loadModelFile(path);
+        EXPECT_EQ(model.meshCount, missing.meshCount) << path;
+        ASSERT_EQ(model.materialCount, missing.materialCount) << path;
+        EXPECT_EQ(model.materials[0].shader.id, missing.materials[0].shader.id) << path;
+        EXPECT_EQ(fs::current_path(), dir.path()) << path;
+        UnloadModel(model);
+    }
+    UnloadModel(missing);
+}
+
+TEST(ModelFile, WorkingDirectoryStaysWhereItWasWhenTheLoaderFails)
+{
+    // raylib's OBJ loader changes into the model's folder before it parses, and
+    // stays there when the text ends at once.
+    test::ScopedWorkDir dir;
+    fs::create_directory("models");
+    std::ofstream("models/nul.obj", std::ios::binary) << nul_first_obj;
+    Model model = loadModelInPlace("models/nul.obj");
+    EXPECT_EQ(fs::current_path(), dir.path());
+    UnloadModel(model);
 }
 
 }  // namespace

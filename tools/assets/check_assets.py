@@ -27,6 +27,9 @@ def expect(condition, message):
 
 # ---------------------------------------------------------------- OBJ
 
+READER_LINE_LIMIT = 4095  # longest line raylib's OBJ reader takes, line end not counted
+
+
 def read_mtl(path):
     materials = []
     for line in open(path, encoding="ascii"):
@@ -45,6 +48,8 @@ def check_obj(name):
     v, vn, vt, faces, order = [], [], [], [], []
     mtllib, current = None, None
     for number, line in enumerate(open(path, encoding="ascii"), 1):
+        # raylib's OBJ reader copies each line into a 4096-byte buffer
+        expect(len(line.rstrip("\n")) < READER_LINE_LIMIT, "%s:%d: line too long for raylib's reader" % (name, number))
         parts = line.split()
         if not parts or parts[0].startswith("#"):
             continue
@@ -80,7 +85,9 @@ def check_obj(name):
     bad_winding = 0
     for mat, corners, number in faces:
         expect(mat is not None, "%s:%d: face before any usemtl" % (name, number))
-        expect(len(corners) >= 3, "%s:%d: face with fewer than 3 corners" % (name, number))
+        # Triangles only: the reader's own triangulation overruns a fixed buffer
+        # from 8 corners on, and the generator writes the same fan it would make.
+        expect(len(corners) == 3, "%s:%d: face with %d corners, not a triangle" % (name, number, len(corners)))
         for c in corners:
             ok = (len(c) == 3 and 1 <= c[0] <= len(v) and 1 <= c[1] <= len(vt) and 1 <= c[2] <= len(vn))
             if not expect(ok, "%s:%d: corner %s out of range or without normal" % (name, number, c)):

@@ -165,7 +165,11 @@ class ObjBuilder:
             # Every material is a flat colour, so one texture coordinate serves all.
             ti = self._index(self.vt, self._ti, self._key((0.0, 0.0)))
             out.append((vi, ti, ni))
-        self.faces[mat].append(out)
+        # raylib's OBJ reader would split a polygon into a fan from its first
+        # corner, into a fixed buffer that a face of 8 corners overruns; so the
+        # file holds that very fan, and every face the reader sees is a triangle.
+        for k in range(2, len(out)):
+            self.faces[mat].append([out[0], out[k - 1], out[k]])
 
     def flat_face(self, mat, points, facing):
         """A planar polygon with one normal, on the side of `facing`."""
