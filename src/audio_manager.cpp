@@ -2,6 +2,7 @@
 // wave for every play.
 #include "audio_manager.h"
 
+#include "asset_check.h"
 #include "check.h"
 #include "game.h"
 #include "random.h"
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvok::audio_manager {
 
@@ -27,6 +29,9 @@ constexpr std::string_view step_path_placeholder = "{d}";
 constexpr const char* click_path = "assets/audio/click.wav";
 constexpr const char* click_echo_path = "assets/audio/click_echo.wav";
 constexpr const char* pause_path = "assets/audio/pause.wav";
+
+// Far above any effect the game ships (the longest is 53 KB).
+constexpr std::size_t wave_file_max_bytes = std::size_t{8} << 20;
 
 constexpr float step_volume = 0.6f;
 // raylib pans from -1 (left) to +1 (right). +-0.6 gives the two speakers the
@@ -68,6 +73,20 @@ std::optional<std::string> formatStepPath(std::size_t number) noexcept
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+}
+
+// The wave of a sound file, or an empty wave, as raylib gives for a missing
+// file, when the file is unreadable or asks for what no game sound needs:
+// raylib converts every play to the device's rate, so a 1 Hz file makes each
+// click hold more than a gigabyte. That effect then stays silent.
+Wave loadWave(const char* path)
+{
+    const std::optional<std::vector<std::uint8_t>> file = asset_check::readRegularFile(path, wave_file_max_bytes);
+    if (!file || !asset_check::checkWave(*file)) {
+        TraceLog(LOG_WARNING, "AUDIO: [%s] cannot be read or is damaged: that effect stays silent", path);
+        return Wave{};
+    }
+    return LoadWaveFromMemory(".wav", file->data(), static_cast<int>(file->size()));
 }
 
 void release(Playback& playback)
@@ -118,11 +137,11 @@ void init()
     for (std::size_t number = 1; number <= step_sound_count; ++number) {
         const std::optional<std::string> path = formatStepPath(number);
         TARVOK_ASSERT(path.has_value(), "audio_manager: cannot format a step sound path: not enough memory");
-        step_sounds[number - 1] = LoadWave(path->c_str());
+        step_sounds[number - 1] = loadWave(path->c_str());
     }
-    click_sound = LoadWave(click_path);
-    click_echo_sound = LoadWave(click_echo_path);
-    pause_sound = LoadWave(pause_path);
+    click_sound = loadWave(click_path);
+    click_echo_sound = loadWave(click_echo_path);
+    pause_sound = loadWave(pause_path);
 }
 
 void deinit()

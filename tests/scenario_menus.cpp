@@ -1,5 +1,6 @@
 // The menus driven with the mouse in a real window: page changes, what each
 // control starts, the sounds it makes and what it writes to settings.cfg.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -450,9 +451,9 @@ TEST(PauseScenario, MainMenuResetsTheRoundAndOpensTheMainPage)
 
 // ------------------------------------------------------------ assets
 
-// Replaces the driver's assets link by a directory that lacks the GUI font
-// and style file but has everything else.
-void hideGuiAssets()
+// Replaces the driver's assets link by a directory that links everything but
+// the GUI font and style file, which it copies (to be damaged) or leaves out.
+void replaceGuiAssets(bool copy)
 {
     namespace fs = std::filesystem;
     const fs::path source = fs::canonical("assets");
@@ -460,9 +461,15 @@ void hideGuiAssets()
     fs::create_directory("assets");
     for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
         const std::string name = entry.path().filename().string();
-        if (name == "fonts" || name == "ui_theme.rgs") continue;
-        fs::create_directory_symlink(entry.path(), fs::path("assets") / name);
+        const fs::path target = fs::path("assets") / name;
+        if (name != "fonts" && name != "ui_theme.rgs") fs::create_directory_symlink(entry.path(), target);
+        else if (copy) fs::copy(entry.path(), target, fs::copy_options::recursive);
     }
+}
+
+void hideGuiAssets()
+{
+    replaceGuiAssets(false);
 }
 
 TEST(MenuAssets, GameFontAndStyleAreInUse)
@@ -503,6 +510,96 @@ TEST(MenuAssets, MissingFontAndStyleFallBackToRaylibsDefaults)
     clickThrough(driver, kPlay);
     EXPECT_EQ(states::main_menu::state, MainMenuState::play);
 }
+
+// Damaged GUI files are left alone as missing ones are: raylib's default
+// font and raygui's default style, with the check-box padding still set.
+struct DamagedGuiFile {
+    const char* name;
+    void (*damage)();
+};
+
+constexpr const char* kFontFile = "assets/fonts/GloriaHallelujah-Regular.ttf";
+
+void overwriteAt(const char* path, std::streamoff at, const std::string& bytes)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(at);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint32_t be32At(const char* path, std::streamoff at)
+{
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(at);
+    unsigned char b[4] = {};
+    file.read(reinterpret_cast<char*>(b), 4);
+    return (std::uint32_t{b[0]} << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+}
+
+const DamagedGuiFile kDamagedGuiFiles[] = {
+    {"FontOfRandomBytes",
+        [] {
+            std::string noise(33432, '\0');
+            std::uint32_t state = 12345;
+            for (char& c : noise) c = static_cast<char>((state = state * 1664525u + 1013904223u) >> 24);
+            std::ofstream(kFontFile, std::ios::binary | std::ios::trunc) << noise;
+        }},
+    {"FontTruncated", [] { std::filesystem::resize_file(kFontFile, 16000); }},
+    // Every table in place, but no outline left: the font loads and draws nothing.
+    {"FontWithoutOutlines",
+        [] {
+            std::ifstream file(kFontFile, std::ios::binary);
+            char header[12] = {};
+            file.read(header, 12);
+            const int tables = (static_cast<unsigned char>(header[4]) << 8) | static_cast<unsigned char>(header[5]);
+            for (int i = 0; i < tables; ++i) {
+                const std::streamoff record = 12 + 16 * i;
+                char tag[4] = {};
+                file.seekg(record);
+                file.read(tag, 4);
+                if (std::string(tag, 4) != "glyf") continue;
+                const std::uint32_t offset = be32At(kFontFile, record + 8);
+                const std::uint32_t length = be32At(kFontFile, record + 12);
+                overwriteAt(kFontFile, offset, std::string(length, '\0'));
+            }
+        }},
+    {"StyleEntryOutsideTheTable", [] { std::ofstream("assets/ui_theme.rgs", std::ios::app) << "p 100000 0 0x00000001\n"; }},
+};
+
+void PrintTo(const DamagedGuiFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+class DamagedGuiAssets : public ::testing::TestWithParam<DamagedGuiFile> {};
+
+TEST_P(DamagedGuiAssets, FallBackAsForAMissingFile)
+{
+    const bool style_damaged = std::string(GetParam().name).starts_with("Style");
+    Hooks hooks = gameHooksWithSettings();
+    hooks.open = [] {
+        replaceGuiAssets(true);
+        GetParam().damage();
+        window::init();
+    };
+    Driver driver(std::move(hooks));
+    driver.run(2);
+    if (style_damaged) {
+        EXPECT_NE(ui::font_medium.texture.id, GetFontDefault().texture.id);
+        EXPECT_EQ(GuiGetStyle(BUTTON, BORDER_WIDTH), 2);  // raygui's built-in style
+    } else {
+        EXPECT_EQ(ui::font_medium.texture.id, GetFontDefault().texture.id);
+        EXPECT_EQ(ui::font_large.texture.id, GetFontDefault().texture.id);
+        EXPECT_EQ(GuiGetFont().texture.id, GetFontDefault().texture.id);
+        EXPECT_NE(GuiGetStyle(BUTTON, BORDER_WIDTH), 2);  // the style file's
+    }
+    EXPECT_EQ(GuiGetStyle(CHECKBOX, TEXT_PADDING), 20);
+    clickThrough(driver, kPlay);
+    EXPECT_EQ(states::main_menu::state, MainMenuState::play);
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuAssets, DamagedGuiAssets, ::testing::ValuesIn(kDamagedGuiFiles),
+    [](const ::testing::TestParamInfo<DamagedGuiFile>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvok::test

@@ -1,16 +1,480 @@
-// The checks that keep damaged asset files away from raylib's loaders.
+// The checks that keep damaged asset files away from raylib and raygui: each
+// is run over the shipped file and over tables of damaged ones.
 #include "asset_check.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include "support/workdir.h"
+
+namespace tarvok::test {
+namespace {
+
+namespace check = asset_check;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes shippedFile(const char* relative)
+{
+    const std::filesystem::path path = sourceAssetsDir() / relative;
+    std::optional<Bytes> bytes = check::readRegularFile(path.string().c_str(), std::size_t{64} << 20);
+    EXPECT_TRUE(bytes.has_value()) << path;
+    return bytes.value_or(Bytes{});
+}
+
+Bytes randomBytes(std::size_t size)
+{
+    std::mt19937 prng(20261214);
+    Bytes bytes(size);
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(prng());
+    return bytes;
+}
+
+Bytes text(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+void putBe16(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    b.at(at) = static_cast<std::uint8_t>(v >> 8);
+    b.at(at + 1) = static_cast<std::uint8_t>(v);
+}
+
+void putBe32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    putBe16(b, at, v >> 16);
+    putBe16(b, at + 2, v & 0xFFFF);
+}
+
+std::uint32_t be16(const Bytes& b, std::size_t at)
+{
+    return (b.at(at) << 8) | b.at(at + 1);
+}
+
+std::uint32_t be32(const Bytes& b, std::size_t at)
+{
+    return (be16(b, at) << 16) | be16(b, at + 2);
+}
+
+void putLe16(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    b.at(at) = static_cast<std::uint8_t>(v);
+    b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
+}
+
+void putLe32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    putLe16(b, at, v & 0xFFFF);
+    putLe16(b, at + 2, v >> 16);
+}
+
+void appendLe16(Bytes& b, std::uint32_t v)
+{
+    b.resize(b.size() + 2);
+    putLe16(b, b.size() - 2, v);
+}
+
+void appendLe32(Bytes& b, std::uint32_t v)
+{
+    b.resize(b.size() + 4);
+    putLe32(b, b.size() - 4, v);
+}
+
+void appendTag(Bytes& b, const char* tag)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
+}
+
+// ---------------------------------------------------------------- fonts
+
+// Where the table directory's record for `tag` starts.
+std::size_t tableRecord(const Bytes& font, const char* tag)
+{
+    const std::uint32_t count = be16(font, 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t record = 12 + 16 * i;
+        if (std::memcmp(&font.at(record), tag, 4) == 0) return record;
+    }
+    ADD_FAILURE() << "no " << tag << " table";
+    return 0;
+}
+
+std::size_t tableOffset(const Bytes& font, const char* tag)
+{
+    return be32(font, tableRecord(font, tag) + 8);
+}
+
+// The character map subtable stb_truetype uses (the last Unicode one).
+std::size_t charMapOffset(const Bytes& font)
+{
+    const std::size_t cmap = tableOffset(font, "cmap");
+    std::size_t chosen = 0;
+    for (std::uint32_t i = 0; i < be16(font, cmap + 2); ++i) {
+        const std::size_t record = cmap + 4 + 8 * i;
+        const std::uint32_t platform = be16(font, record);
+        const std::uint32_t encoding = be16(font, record + 2);
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) chosen = record;
+    }
+    EXPECT_NE(chosen, 0u);
+    return chosen;
+}
+
+struct FontCase {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    bool accepted;
+};
+
+TEST(AssetCheckFont, ShippedFontPassesAndDamagedOnesFail)
+{
+    const Bytes shipped = shippedFile("fonts/GloriaHallelujah-Regular.ttf");
+    ASSERT_FALSE(shipped.empty());
+
+    const std::vector<FontCase> cases = {
+        {"the shipped font", [](Bytes&) {}, true},
+        {"empty", [](Bytes& f) { f.clear(); }, false},
+        {"header only", [](Bytes& f) { f.resize(12); }, false},
+        {"random bytes of the same size", [](Bytes& f) { f = randomBytes(f.size()); }, false},
+        {"random bytes after a TrueType version",
+            [](Bytes& f) {
+                f = randomBytes(f.size());
+                putBe32(f, 0, 0x00010000);
+            },
+            false},
+        {"truncated to 16000 bytes", [](Bytes& f) { f.resize(16000); }, false},
+        {"directory longer than the file", [](Bytes& f) { putBe16(f, 4, 0xFFFF); }, false},
+        {"glyf offset past the end",
+            [](Bytes& f) { putBe32(f, tableRecord(f, "glyf") + 8, static_cast<std::uint32_t>(f.size())); }, false},
+        {"glyf length past the end",
+            [](Bytes& f) {
+                const std::size_t record = tableRecord(f, "glyf");
+                putBe32(f, record + 12, static_cast<std::uint32_t>(f.size() - be32(f, record + 8) + 1));
+            },
+            false},
+        {"offset plus length wraps around",
+            [](Bytes& f) { putBe32(f, tableRecord(f, "hmtx") + 12, 0xFFFFFFFF); }, false},
+        {"glyf cut short: outlines past its end", [](Bytes& f) { putBe32(f, tableRecord(f, "glyf") + 12, 16); }, false},
+        {"no maxp", [](Bytes& f) { std::memcpy(&f.at(tableRecord(f, "maxp")), "xxxx", 4); }, false},
+        {"no loca", [](Bytes& f) { std::memcpy(&f.at(tableRecord(f, "loca")), "xxxx", 4); }, false},
+        {"table at offset 0", [](Bytes& f) { putBe32(f, tableRecord(f, "head") + 8, 0); }, false},
+        {"loca format 2", [](Bytes& f) { putBe16(f, tableOffset(f, "head") + 50, 2); }, false},
+        {"head too short for the loca format", [](Bytes& f) { putBe32(f, tableRecord(f, "head") + 12, 50); }, false},
+        {"no long horizontal metrics", [](Bytes& f) { putBe16(f, tableOffset(f, "hhea") + 34, 0); }, false},
+        {"ascent equal to descent",
+            [](Bytes& f) {
+                const std::size_t hhea = tableOffset(f, "hhea");
+                putBe16(f, hhea + 4, be16(f, hhea + 6));
+            },
+            false},
+        {"maxp counts one glyph: characters map past it", [](Bytes& f) { putBe16(f, tableOffset(f, "maxp") + 4, 1); },
+            false},
+        {"hmtx cut to one metric", [](Bytes& f) { putBe32(f, tableRecord(f, "hmtx") + 12, 4); }, false},
+        {"character map subtable past the cmap table",
+            [](Bytes& f) { putBe32(f, charMapOffset(f) + 4, 0x00FFFFFF); }, false},
+        {"character map subtable of an unknown format",
+            [](Bytes& f) {
+                const std::size_t cmap = tableOffset(f, "cmap");
+                putBe16(f, cmap + be32(f, charMapOffset(f) + 4), 2);
+            },
+            false},
+        {"no Unicode character map",
+            [](Bytes& f) {
+                const std::size_t cmap = tableOffset(f, "cmap");
+                for (std::uint32_t i = 0; i < be16(f, cmap + 2); ++i) putBe16(f, cmap + 4 + 8 * i, 1);
+            },
+            false},
+    };
+    for (const FontCase& c : cases) {
+        Bytes font = shipped;
+        c.damage(font);
+        EXPECT_EQ(check::checkFont(font), c.accepted) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------- GUI style
+
+Bytes binaryStyle(const std::vector<std::pair<int, int>>& entries)
+{
+    Bytes style;
+    appendTag(style, "rGS ");
+    appendLe16(style, 200);  // version
+    appendLe16(style, 0);
+    appendLe32(style, static_cast<std::uint32_t>(entries.size()));
+    for (const auto& [control, property] : entries) {
+        appendLe16(style, static_cast<std::uint16_t>(control));
+        appendLe16(style, static_cast<std::uint16_t>(property));
+        appendLe32(style, 0x112233ff);
+    }
+    return style;
+}
+
+// A binary style with an atlas of `width` by `height` GRAY+ALPHA pixels, its
+// stated sizes, and one glyph.
+Bytes binaryStyleWithFont(std::uint32_t width, std::uint32_t height, std::uint32_t stated_bytes,
+    std::uint32_t stored_bytes, std::uint32_t pixel_bytes)
+{
+    Bytes style = binaryStyle({{0, 0}});
+    const std::uint32_t glyphs = 1;
+    appendLe32(style, 1);  // font data follows
+    appendLe32(style, 16);  // base size
+    appendLe32(style, glyphs);
+    appendLe32(style, 0);  // normal font
+    for (int i = 0; i < 4; ++i) appendLe32(style, 0);  // white rectangle
+    appendLe32(style, stated_bytes);
+    appendLe32(style, stored_bytes);
+    appendLe32(style, width);
+    appendLe32(style, height);
+    appendLe32(style, 2);  // GRAY+ALPHA
+    style.resize(style.size() + pixel_bytes + glyphs * 32);
+    return style;
+}
+
+TEST(AssetCheckStyle, ShippedStylePassesAndOutOfTableEntriesFail)
+{
+    const Bytes shipped = shippedFile("ui_theme.rgs");
+    ASSERT_FALSE(shipped.empty());
+    const auto withLine = [&shipped](const std::string& line) {
+        Bytes style = shipped;
+        style.insert(style.end(), line.begin(), line.end());
+        return style;
+    };
+
+    const struct {
+        const char* name;
+        Bytes style;
+        bool accepted;
+    } cases[] = {
+        {"the shipped style", shipped, true},
+        {"last entry of the table", withLine("p 15 23 0x00000001\n"), true},
+        {"comments, blank lines, CRLF", text("# style\n\n#\r\np 00 01 0xf7f3e8ff NAME\r\n"), true},
+        {"last line without a line feed", withLine("p 1 2 0x3"), true},
+        {"control 100000", withLine("p 100000 0 0x00000001\n"), false},
+        {"control 16", withLine("p 16 0 0x00000001\n"), false},
+        {"negative control", withLine("p -1 0 0x00000001\n"), false},
+        {"property 24", withLine("p 0 24 0x00000001\n"), false},
+        {"negative property", withLine("p 3 -2 0x00000001\n"), false},
+        {"control past int", withLine("p 4294967296 0 0x00000001\n"), false},
+        {"bad entry on an unterminated last line", withLine("p 99 0 0x1"), false},
+        {"entry without a value", withLine("p 1 2\n"), false},
+        {"value of nine digits", withLine("p 1 2 0x123456789\n"), false},
+        {"line longer than raygui's buffer", withLine("#" + std::string(300, 'x') + "p 100000 0 0x1\n"), false},
+        {"font line", withLine("f 16 0 other.ttf\n"), false},
+        {"empty", Bytes{}, false},
+        {"neither text nor binary", text("p 1 2 0x3\n"), false},
+        {"binary: entries inside the table", binaryStyle({{0, 0}, {15, 23}, {6, 13}}), true},
+        {"binary: control 16", binaryStyle({{16, 0}}), false},
+        {"binary: control 100000 (as a short)", binaryStyle({{100000, 0}}), false},
+        {"binary: negative control", binaryStyle({{-1, 0}}), false},
+        {"binary: property 24", binaryStyle({{2, 24}}), false},
+        {"binary: negative property", binaryStyle({{0, -5}}), false},
+        {"binary: count past the end",
+            [] {
+                Bytes s = binaryStyle({{0, 0}});
+                putLe32(s, 8, 2);
+                return s;
+            }(),
+            false},
+        {"binary: negative count",
+            [] {
+                Bytes s = binaryStyle({});
+                putLe32(s, 8, 0xFFFFFFFF);
+                return s;
+            }(),
+            false},
+        {"binary: half a font size",
+            [] {
+                Bytes s = binaryStyle({{0, 0}});
+                s.push_back(1);
+                return s;
+            }(),
+            false},
+        {"binary: no font (size 0)",
+            [] {
+                Bytes s = binaryStyle({{0, 0}});
+                appendLe32(s, 0);
+                return s;
+            }(),
+            true},
+        {"binary: uncompressed font", binaryStyleWithFont(4, 2, 16, 16, 16), true},
+        {"binary: compressed font", binaryStyleWithFont(4, 2, 16, 8, 8), false},
+        {"binary: atlas bigger than its data", binaryStyleWithFont(400, 200, 16, 16, 16), false},
+        {"binary: font data past the end",
+            [] {
+                Bytes s = binaryStyleWithFont(4, 2, 16, 16, 16);
+                s.resize(s.size() - 1);
+                return s;
+            }(),
+            false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(check::checkStyle(c.style), c.accepted) << c.name;
+}
+
+// ---------------------------------------------------------------- sounds
+
+struct WaveSpec {
+    std::uint32_t format = 1;
+    std::uint32_t channels = 1;
+    std::uint32_t rate = 48000;
+    std::uint32_t bits = 16;
+    std::uint32_t frames = 100;
+};
+
+Bytes fmtChunk(const WaveSpec& spec)
+{
+    Bytes chunk;
+    appendTag(chunk, "fmt ");
+    appendLe32(chunk, 16);
+    appendLe16(chunk, spec.format);
+    appendLe16(chunk, spec.channels);
+    appendLe32(chunk, spec.rate);
+    appendLe32(chunk, spec.rate * spec.channels * spec.bits / 8);
+    appendLe16(chunk, spec.channels * spec.bits / 8);
+    appendLe16(chunk, spec.bits);
+    return chunk;
+}
+
+Bytes dataChunk(const WaveSpec& spec)
+{
+    Bytes chunk;
+    appendTag(chunk, "data");
+    const std::uint32_t size = spec.frames * spec.channels * spec.bits / 8;
+    appendLe32(chunk, size);
+    chunk.resize(chunk.size() + size + (size & 1));
+    return chunk;
+}
+
+Bytes riff(const std::vector<Bytes>& chunks)
+{
+    Bytes wave;
+    appendTag(wave, "RIFF");
+    appendLe32(wave, 0);
+    appendTag(wave, "WAVE");
+    for (const Bytes& chunk : chunks) wave.insert(wave.end(), chunk.begin(), chunk.end());
+    putLe32(wave, 4, static_cast<std::uint32_t>(wave.size() - 8));
+    return wave;
+}
+
+Bytes wave(const WaveSpec& spec)
+{
+    return riff({fmtChunk(spec), dataChunk(spec)});
+}
+
+// A WAVE_FORMAT_EXTENSIBLE header whose sub-format is `sub_format`.
+Bytes extensibleWave(std::uint32_t sub_format)
+{
+    const WaveSpec spec;
+    Bytes fmt = fmtChunk({0xFFFE, spec.channels, spec.rate, spec.bits, spec.frames});
+    putLe32(fmt, 4, 40);
+    appendLe16(fmt, 22);
+    appendLe16(fmt, spec.bits);
+    appendLe32(fmt, 0);  // channel mask
+    appendLe16(fmt, sub_format);
+    fmt.resize(fmt.size() + 14);  // rest of the GUID
+    return riff({fmt, dataChunk(spec)});
+}
+
+TEST(AssetCheckWave, GameSoundsPassAndOtherLayoutsFail)
+{
+    const Bytes fmt_past_end = [] {
+        Bytes w = riff({fmtChunk({})});
+        putLe32(w, 16, 1000);
+        return w;
+    }();
+    const Bytes data_past_end = [] {
+        Bytes w = wave({});
+        putLe32(w, 40, 1000000);
+        return w;
+    }();
+    const Bytes short_fmt = [] {
+        Bytes fmt = fmtChunk({});
+        putLe32(fmt, 4, 14);
+        fmt.resize(fmt.size() - 2);
+        return riff({fmt, dataChunk({})});
+    }();
+    const Bytes extension_past_fmt = [] {
+        Bytes fmt = fmtChunk({});
+        putLe32(fmt, 4, 18);
+        appendLe16(fmt, 40);
+        return riff({fmt, dataChunk({})});
+    }();
+
+    const struct {
+        const char* name;
+        Bytes wave;
+        bool accepted;
+    } cases[] = {
+        {"48 kHz 16-bit mono", wave({}), true},
+        {"8 kHz 8-bit stereo", wave({1, 2, 8000, 8, 100}), true},
+        {"192 kHz 24-bit", wave({1, 1, 192000, 24, 100}), true},
+        {"44.1 kHz 32-bit", wave({1, 2, 44100, 32, 100}), true},
+        {"float 32", wave({3, 2, 48000, 32, 100}), true},
+        {"float 64", wave({3, 1, 48000, 64, 100}), true},
+        {"extensible PCM", extensibleWave(1), true},
+        {"odd-sized chunk before the format", riff({text(std::string("LIST\x03\0\0\0abc\0", 12)), fmtChunk({}), dataChunk({})}), true},
+        {"no samples", wave({1, 1, 48000, 16, 0}), true},
+        {"1 Hz", wave({1, 1, 1, 16, 1800}), false},
+        {"7999 Hz", wave({1, 1, 7999, 16, 100}), false},
+        {"192001 Hz", wave({1, 1, 192001, 16, 100}), false},
+        {"0 channels", wave({1, 0, 48000, 16, 100}), false},
+        {"3 channels", wave({1, 3, 48000, 16, 100}), false},
+        {"9 channels", wave({1, 9, 48000, 16, 100}), false},
+        {"12-bit samples", wave({1, 1, 48000, 12, 100}), false},
+        {"float 16", wave({3, 1, 48000, 16, 100}), false},
+        {"ADPCM", wave({2, 1, 48000, 4, 100}), false},
+        {"extensible ADPCM", extensibleWave(2), false},
+        {"fmt chunk past the end", fmt_past_end, false},
+        {"data chunk past the end", data_past_end, false},
+        {"fmt chunk shorter than a format", short_fmt, false},
+        {"format extension past the fmt chunk", extension_past_fmt, false},
+        {"data before fmt", riff({dataChunk({}), fmtChunk({})}), false},
+        {"no data", riff({fmtChunk({})}), false},
+        {"no fmt", riff({dataChunk({})}), false},
+        {"not RIFF", text(std::string("RIFX\0\0\0\0WAVE", 12)), false},
+        {"empty", Bytes{}, false},
+        {"random bytes", randomBytes(3600), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(check::checkWave(c.wave), c.accepted) << c.name;
+
+    for (const char* name : {"click.wav", "click_echo.wav", "pause.wav", "step-1.wav", "step-8.wav"})
+        EXPECT_TRUE(check::checkWave(shippedFile((std::string("audio/") + name).c_str()))) << name;
+}
+
+// ---------------------------------------------------------------- files
+
+TEST(AssetCheckFile, ReadsOnlyRegularFilesUpToTheCap)
+{
+    ScopedWorkDir workdir;
+    std::ofstream("small.bin", std::ios::binary) << std::string("abc\0def", 7);
+    std::filesystem::create_directory("folder");
+
+    const std::optional<Bytes> small = check::readRegularFile("small.bin", 7);
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(*small, Bytes({'a', 'b', 'c', 0, 'd', 'e', 'f'}));
+    EXPECT_FALSE(check::readRegularFile("small.bin", 6).has_value());
+    EXPECT_FALSE(check::readRegularFile("missing.bin", 100).has_value());
+    EXPECT_FALSE(check::readRegularFile("folder", 100).has_value());
+#if !defined(_WIN32)
+    // A FIFO with no writer would block an open for ever.
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    EXPECT_FALSE(check::readRegularFile("pipe", 100).has_value());
+#endif
+}
+
+}  // namespace
+}  // namespace tarvok::test
 
 namespace tarvok::asset_check {
 namespace {

@@ -2,7 +2,12 @@
 
 #include "raygui.h"
 
+#include "asset_check.h"
 #include "audio_manager.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace tarvok::ui {
 
@@ -11,6 +16,14 @@ namespace {
 
 constexpr const char* font_path = "assets/fonts/GloriaHallelujah-Regular.ttf";
 constexpr const char* style_path = "assets/ui_theme.rgs";
+
+// Far above the shipped font and style; the checks read the whole file.
+constexpr std::size_t font_file_max_bytes = std::size_t{16} << 20;
+constexpr std::size_t style_file_max_bytes = std::size_t{1} << 20;
+
+// raylib loads the printable ASCII characters, space to tilde, when given no list.
+constexpr int first_printable = ' ';
+constexpr int printable_count = 95;
 
 constexpr int font_large_size_px = 128;
 constexpr int font_medium_size_px = 64;
@@ -47,13 +60,53 @@ float vertical_layout_spacing = 0.0f;
 // ------------------------------------------------------------------ helpers
 namespace {
 
-// raylib answers a font it cannot read with an empty record; fall back to its
-// built-in font so that the menus still have letters.
-Font loadFontOrDefault(int size_px)
+// The font file when it is one raylib can read safely. raylib's font parser
+// trusts the file's offsets: random bytes crash it, a truncated file draws
+// blank captions.
+std::optional<std::vector<std::uint8_t>> readFontFile()
 {
-    Font font = LoadFontEx(font_path, size_px, nullptr, 0);
-    if (font.texture.id == 0) font = GetFontDefault();
-    return font;
+    std::optional<std::vector<std::uint8_t>> file = asset_check::readRegularFile(font_path, font_file_max_bytes);
+    if (file && asset_check::checkFont(*file)) return file;
+    TraceLog(LOG_WARNING, "UI: [%s] cannot be read or is damaged: using the default font", font_path);
+    return std::nullopt;
+}
+
+// Every printable character has its glyph, and every one but the space has
+// pixels in the atlas: a font whose outlines are lost loads, but draws nothing.
+bool drawsEveryPrintable(const Font& font)
+{
+    if (font.glyphCount != printable_count || font.glyphs == nullptr || font.recs == nullptr) return false;
+    for (int i = 0; i < printable_count; ++i) {
+        if (font.glyphs[i].value != first_printable + i) return false;
+        if (font.glyphs[i].value == ' ') continue;
+        if (font.recs[i].width <= 0.0f || font.recs[i].height <= 0.0f) return false;
+    }
+    return true;
+}
+
+// The font at `size_px`, or raylib's built-in font, as for a missing file,
+// when the file is unusable, so that the menus still have letters.
+Font loadFontOrDefault(const std::optional<std::vector<std::uint8_t>>& file, int size_px)
+{
+    if (!file) return GetFontDefault();
+    Font font = LoadFontFromMemory(".ttf", file->data(), static_cast<int>(file->size()), size_px, nullptr, 0);
+    if (font.texture.id == GetFontDefault().texture.id) return GetFontDefault();
+    if (font.texture.id != 0 && drawsEveryPrintable(font)) return font;
+    TraceLog(LOG_WARNING, "UI: [%s] has no drawable letters: using the default font", font_path);
+    UnloadFont(font);
+    return GetFontDefault();
+}
+
+// raygui writes outside its style table for an entry it cannot hold; a file
+// with such an entry is left unread, as a missing one is.
+void loadStyle()
+{
+    const std::optional<std::vector<std::uint8_t>> file = asset_check::readRegularFile(style_path, style_file_max_bytes);
+    if (file && asset_check::checkStyle(*file)) {
+        GuiLoadStyle(style_path);
+        return;
+    }
+    TraceLog(LOG_WARNING, "UI: [%s] cannot be read or is damaged: using raygui's default style", style_path);
 }
 
 }  // namespace
@@ -62,14 +115,15 @@ Font loadFontOrDefault(int size_px)
 void init()
 {
     loadFonts();
-    GuiLoadStyle(style_path);
+    loadStyle();
     GuiSetStyle(CHECKBOX, TEXT_PADDING, checkbox_caption_padding_px);
 }
 
 void loadFonts()
 {
-    font_large = loadFontOrDefault(font_large_size_px);
-    font_medium = loadFontOrDefault(font_medium_size_px);
+    const std::optional<std::vector<std::uint8_t>> file = readFontFile();
+    font_large = loadFontOrDefault(file, font_large_size_px);
+    font_medium = loadFontOrDefault(file, font_medium_size_px);
     GuiSetFont(font_medium);
 }
 

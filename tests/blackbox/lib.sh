@@ -7,6 +7,7 @@
 #   bb_key Escape             # a real key press through the X server
 #   bb_close_request          # what a window manager's close button sends
 #   bb_expect_exit 0          # waits for the game to end, checks its status
+#   bb_click_control "50 350 250 75" "$rgb" 300   # a menu control, clicked
 #
 # Every test gets its own Xvfb (so tests can run in parallel without sharing
 # keyboard focus) and its own working directory holding an `assets` symlink,
@@ -78,10 +79,13 @@ bb_start_x() {
 }
 
 # A fresh working directory with an assets symlink (the game reads assets/ and
-# writes settings.cfg relative to where it runs).
+# writes settings.cfg relative to where it runs). A test that brings assets of
+# its own (or none) sets BB_LINK_ASSETS=0.
+BB_LINK_ASSETS=${BB_LINK_ASSETS:-1}
 bb_make_workdir() {
     BB_WORK=${BB_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/tarvok-blackbox.XXXXXX")}
-    ln -sfn "$TARVOK_SOURCE_DIR/assets" "$BB_WORK/assets"
+    ((BB_LINK_ASSETS)) && ln -sfn "$TARVOK_SOURCE_DIR/assets" "$BB_WORK/assets"
+    return 0
 }
 
 # Starts the game in the working directory and waits for its first drawn frame.
@@ -152,8 +156,10 @@ bb_count_color() {
         awk -v want="($r,$g,$b)" '{ c = $2; gsub(/ /, "", c) } c == want { sub(/:$/, "", $1); n += $1 } END { print n + 0 }'
 }
 
-# Waits until the window shows a drawn scene (more than 100 colours): the
-# window opens before the game has loaded its assets and drawn a frame.
+# Waits until the window shows a drawn scene (more than BB_DRAWN_COLORS
+# colours): the window opens before the game has loaded its assets and drawn a
+# frame. Without its assets the game draws only a few flat colours.
+BB_DRAWN_COLORS=${BB_DRAWN_COLORS:-100}
 bb_wait_drawn() {
     local deadline=$((SECONDS + BB_TIMEOUT)) shot=$BB_WORK/.wait.png region colors=0
     while ((SECONDS < deadline)); do
@@ -161,7 +167,7 @@ bb_wait_drawn() {
         if [[ -n $region ]]; then
             bb_screenshot "$shot"
             colors=$(bb_count_colors "$shot" "$region")
-            ((colors > 100)) && return 0
+            ((colors > BB_DRAWN_COLORS)) && return 0
         fi
         sleep 0.5
     done
@@ -199,4 +205,61 @@ bb_expect_exit() {
     set -e
     BB_GAME_PID=
     ((status == want)) || bb_fail "the game exited with status $status, expected $want"
+}
+
+# ---------------------------------------------------------------- menu controls
+
+BB_SHOT=           # the latest screenshot taken by bb_until_seen
+BB_ORIGIN_X=0      # the window's position on the screen; those screenshots
+BB_ORIGIN_Y=0      # are of the window alone, in window coordinates
+
+# Sets BB_ORIGIN_X and BB_ORIGIN_Y from the game window.
+bb_window_origin() {
+    read -r BB_ORIGIN_X BB_ORIGIN_Y < <(xdotool getwindowgeometry "$BB_WID" |
+        sed -n 's/.*Position: *\([0-9]*\),\([0-9]*\).*/\1 \2/p')
+}
+
+# A colour of a GUI style file FILE as "R G B" (control and property ids as
+# the file writes them; a control without its own value has DEFAULT's).
+bb_style_rgb() {
+    local hex
+    hex=$(awk -v c="$2" -v p="$3" '$1 == "p" && $3 == p && ($2 == c || $2 == "00") { v[$2] = $4 }
+        END { print (c in v) ? v[c] : v["00"] }' "$1")
+    echo "$((16#${hex:2:2})) $((16#${hex:4:2})) $((16#${hex:6:2}))"
+}
+
+# Takes screenshots until the command "$@" succeeds on $BB_SHOT, for at most
+# BB_TIMEOUT seconds; fails with the message in $WHAT otherwise. The game is
+# rendered in software and may run at a few frames per second on a busy
+# machine, so every step waits for what it expects to see instead of sleeping.
+bb_until_seen() {
+    local deadline=$((SECONDS + BB_TIMEOUT))
+    # Only the window, uncompressed: this runs many times.
+    BB_SHOT=$BB_WORK/shot.ppm
+    while ((SECONDS < deadline)); do
+        import -window root -crop "1280x720+${BB_ORIGIN_X}+${BB_ORIGIN_Y}" +repage "$BB_SHOT"
+        "$@" && return 0
+        bb_wait 0.2
+    done
+    convert "$BB_SHOT" "$BB_WORK/failed.png"
+    bb_fail "$WHAT (last screen: $BB_WORK/failed.png)"
+}
+
+# Pixels of colour R G B in the window region X Y W H of $BB_SHOT.
+bb_count_in() { bb_count_color "$BB_SHOT" "$1" "$2" "$3" "${6}x${7}+${4}+${5}"; }
+bb_shows_pressed() { local rgb=($1); (($(bb_count_in "${rgb[@]}" $2) > $3)); }
+bb_not_pressed() { ! bb_shows_pressed "$@"; }
+
+# A click on the control at "X Y W H", which shows more than MIN pixels of
+# colour "R G B" while pressed: the button goes down and stays down until a
+# frame has drawn the control pressed, then comes up, and the next step waits
+# until a frame has taken the release (a release and a pointer move taken in
+# one frame would count the click where the pointer went).
+bb_click_control() {
+    local rect=($1) pressed=$2 min=$3
+    xdotool mousemove --window "$BB_WID" $((rect[0] + rect[2] / 2)) $((rect[1] + rect[3] / 2))
+    xdotool mousedown 1
+    WHAT="the control at ${rect[*]} never looked pressed" bb_until_seen bb_shows_pressed "$pressed" "$1" "$min"
+    xdotool mouseup 1
+    WHAT="the control at ${rect[*]} stayed pressed" bb_until_seen bb_not_pressed "$pressed" "$1" "$min"
 }

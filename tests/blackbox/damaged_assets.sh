@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# A damaged or missing asset file never stops the game: with each one below,
+# in a copy of the assets, the window opens and draws, the SOUND EFFECTS box of
+# the settings page saves settings.cfg into the working directory, and a close
+# request ends the game with status 0.
+# Run by hand, TARVOK_DAMAGED_CASES="font_random click_at_1_hz" runs only those.
+# A software-rendered game on a busy machine can take long for one step.
+BB_TIMEOUT=${BB_TIMEOUT:-90}   # seconds
+BB_LINK_ASSETS=0
+source "$(dirname "$0")/lib.sh"
+# A sound device, so that the game really makes its sounds (a private server).
+source "$(dirname "$0")/../support/pulse.sh"
+trap 'bb_cleanup; pulse_stop' EXIT
+pulse_start
+
+SETTINGS="50 350 250 75"
+SOUND_EFFECTS_BOX="50 385 20 20"
+# raygui's own style, in force when the style file is damaged or missing.
+DEFAULT_BUTTON_PRESSED="151 232 255"   # BASE_COLOR_PRESSED 0x97e8ff
+DEFAULT_BOX_PRESSED="4 146 199"        # BORDER_COLOR_PRESSED 0x0492c7
+MAX_PEAK_KB=$((512 * 1024))            # the game with its assets stays far below
+
+# Deterministic random bytes: N SEED.
+random_bytes() { python3 -c 'import random, sys; random.seed(int(sys.argv[2])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[1])))' "$@"; }
+
+# A valid mono 16-bit WAV of N frames at RATE Hz: N RATE.
+wave_at() {
+    python3 -c 'import struct, sys
+frames, rate = int(sys.argv[1]), int(sys.argv[2])
+data = b"\0\0" * frames
+fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
+sys.stdout.buffer.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE"
+    + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)' "$@"
+}
+
+# Damages, run inside the copied assets folder.
+font_random() { random_bytes 33432 10 >fonts/GloriaHallelujah-Regular.ttf; }
+font_truncated() { truncate -s 16000 fonts/GloriaHallelujah-Regular.ttf; }
+style_out_of_table() { echo 'p 100000 0 0x00000001' >>ui_theme.rgs; }
+style_negative_control() { echo 'p -7 1 0x00000001' >>ui_theme.rgs; }
+click_at_1_hz() { wave_at 1800 1 >audio/click.wav; }
+obj_index_past_end() { echo 'f 1 2 99999999' >>models/button.obj; }
+obj_nul_first() { { printf '\0'; cat models/button.obj; } >models/button.tmp && mv models/button.tmp models/button.obj; }
+model_is_a_folder() { rm models/grass.obj && mkdir models/grass.obj; }
+obj_long_comment() {
+    { printf '#%.0s' $(seq 5000); echo; cat models/button.obj; } >models/button.tmp && mv models/button.tmp models/button.obj
+}
+no_assets_folder() { :; }
+
+# "damage | GUI style in force (game or raygui)"
+CASES=(
+    "font_random | game"
+    "font_truncated | game"
+    "style_out_of_table | raygui"
+    "style_negative_control | raygui"
+    "click_at_1_hz | game"
+    "obj_index_past_end | game"
+    "obj_nul_first | game"
+    "model_is_a_folder | game"
+    "obj_long_comment | game"
+    "no_assets_folder | raygui"
+)
+
+sound_effects_saved() { grep -qsx 'enable_sound_effects=false' "$BB_WORK/settings.cfg"; }
+
+bb_start_x
+ROOT=$BB_WORK
+for row in "${CASES[@]}"; do
+    damage=${row%% |*}
+    style=${row##*| }
+    [[ -z ${TARVOK_DAMAGED_CASES:-} || " $TARVOK_DAMAGED_CASES " == *" $damage "* ]] || continue
+    BB_WORK=$ROOT/$damage
+    mkdir -p "$BB_WORK"
+    if [[ $damage != no_assets_folder ]]; then
+        cp -rL "$TARVOK_SOURCE_DIR/assets" "$BB_WORK/assets"
+        (cd "$BB_WORK/assets" && "$damage")
+    fi
+    if [[ $style == game ]]; then
+        button_pressed=$(bb_style_rgb "$BB_WORK/assets/ui_theme.rgs" 02 07)
+        box_pressed=$(bb_style_rgb "$BB_WORK/assets/ui_theme.rgs" 06 06)
+    else
+        button_pressed=$DEFAULT_BUTTON_PRESSED
+        box_pressed=$DEFAULT_BOX_PRESSED
+    fi
+
+    bb_note "$damage"
+    # Without assets the menu stands on a plain background.
+    if [[ $damage == no_assets_folder ]]; then BB_DRAWN_COLORS=5; else BB_DRAWN_COLORS=100; fi
+    bb_start_game
+    bb_window_origin
+    bb_click_control "$SETTINGS" "$button_pressed" 300
+    bb_click_control "$SOUND_EFFECTS_BOX" "$box_pressed" 20
+    WHAT="$damage: the SOUND EFFECTS box did not save settings.cfg in the working directory" \
+        bb_until_seen sound_effects_saved
+    # A sound the game cannot sensibly play must not be converted for it: a
+    # 1 Hz click would hold over a gigabyte from the SETTINGS click on.
+    peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$BB_GAME_PID/status")
+    bb_note "$damage: peak memory $((peak_kb / 1024)) MB"
+    ((peak_kb < MAX_PEAK_KB)) || bb_fail "$damage: the game held $((peak_kb / 1024)) MB"
+    stray=$(find "$BB_WORK/assets" -name settings.cfg 2>/dev/null || true)
+    [[ -z $stray ]] || bb_fail "$damage: settings.cfg saved into $stray"
+    bb_close_request
+    bb_expect_exit 0
+    rm -rf "$BB_WORK"
+done
+BB_WORK=$ROOT
+bb_note "damaged assets: ok"
