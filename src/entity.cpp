@@ -5,7 +5,6 @@
 #include "texture_utils.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -64,7 +63,7 @@ Model loadModelFile(const char* path)
     if (IsFileExtension(path, ".obj")) {
         const asset_check::ObjReport report = asset_check::checkObjFile(path);
         if (!report.problem.empty()) {
-            std::fprintf(stderr, "tarvok: model %s not loaded: %s\n", path, report.problem.c_str());
+            TraceLog(LOG_WARNING, "MODEL: [%s] cannot be read safely (%s): using raylib's substitute", path, report.problem.c_str());
             return loadModelInPlace(no_model_file);
         }
     }
