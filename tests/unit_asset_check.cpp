@@ -324,7 +324,7 @@ TEST(AssetCheckStyle, ShippedStylePassesAndOutOfTableEntriesFail)
 
 // ---------------------------------------------------------------- sounds
 
-struct WaveSpec {
+struct WaveLayout {
     std::uint32_t format = 1;
     std::uint32_t channels = 1;
     std::uint32_t rate = 48000;
@@ -332,25 +332,25 @@ struct WaveSpec {
     std::uint32_t frames = 100;
 };
 
-Bytes fmtChunk(const WaveSpec& spec)
+Bytes fmtChunk(const WaveLayout& layout)
 {
     Bytes chunk;
     appendTag(chunk, "fmt ");
     appendLe32(chunk, 16);
-    appendLe16(chunk, spec.format);
-    appendLe16(chunk, spec.channels);
-    appendLe32(chunk, spec.rate);
-    appendLe32(chunk, spec.rate * spec.channels * spec.bits / 8);
-    appendLe16(chunk, spec.channels * spec.bits / 8);
-    appendLe16(chunk, spec.bits);
+    appendLe16(chunk, layout.format);
+    appendLe16(chunk, layout.channels);
+    appendLe32(chunk, layout.rate);
+    appendLe32(chunk, layout.rate * layout.channels * layout.bits / 8);
+    appendLe16(chunk, layout.channels * layout.bits / 8);
+    appendLe16(chunk, layout.bits);
     return chunk;
 }
 
-Bytes dataChunk(const WaveSpec& spec)
+Bytes dataChunk(const WaveLayout& layout)
 {
     Bytes chunk;
     appendTag(chunk, "data");
-    const std::uint32_t size = spec.frames * spec.channels * spec.bits / 8;
+    const std::uint32_t size = layout.frames * layout.channels * layout.bits / 8;
     appendLe32(chunk, size);
     chunk.resize(chunk.size() + size + (size & 1));
     return chunk;
@@ -367,23 +367,23 @@ Bytes riff(const std::vector<Bytes>& chunks)
     return wave;
 }
 
-Bytes wave(const WaveSpec& spec)
+Bytes wave(const WaveLayout& layout)
 {
-    return riff({fmtChunk(spec), dataChunk(spec)});
+    return riff({fmtChunk(layout), dataChunk(layout)});
 }
 
 // A WAVE_FORMAT_EXTENSIBLE header whose sub-format is `sub_format`.
 Bytes extensibleWave(std::uint32_t sub_format)
 {
-    const WaveSpec spec;
-    Bytes fmt = fmtChunk({0xFFFE, spec.channels, spec.rate, spec.bits, spec.frames});
+    const WaveLayout layout;
+    Bytes fmt = fmtChunk({0xFFFE, layout.channels, layout.rate, layout.bits, layout.frames});
     putLe32(fmt, 4, 40);
     appendLe16(fmt, 22);
-    appendLe16(fmt, spec.bits);
+    appendLe16(fmt, layout.bits);
     appendLe32(fmt, 0);  // channel mask
     appendLe16(fmt, sub_format);
     fmt.resize(fmt.size() + 14);  // rest of the GUID
-    return riff({fmt, dataChunk(spec)});
+    return riff({fmt, dataChunk(layout)});
 }
 
 TEST(AssetCheckWave, GameSoundsPassAndOtherLayoutsFail)
