@@ -57,6 +57,9 @@ SANITIZED_DIR=$CACHE/sanitized
 # The soak's sanitizer flags (TARVOK_SANITIZE in CMakeLists.txt, which checks
 # that they match): recorded in the stamp, so a change rebuilds the prefix.
 SANITIZE_FLAGS='-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g'
+# In place of the release build's -O3: under the sanitizers -O3 takes raylib's
+# largest files three times as long to compile, for no gain in what is found.
+SANITIZED_RELEASE_FLAGS='-O1 -DNDEBUG'
 # Downloaded source packages are kept here, one directory per package version.
 SRC_CACHE=$CACHE/sources
 
@@ -84,7 +87,8 @@ find_prefix() {
 
 # Complete, and built with today's sanitizer flags.
 sanitized_prefix_ok() {
-    prefix_ok "$1" && grep -qsxF "sanitize $SANITIZE_FLAGS" "$1/$STAMP"
+    prefix_ok "$1" && grep -qsxF "sanitize $SANITIZE_FLAGS" "$1/$STAMP" &&
+        grep -qsxF "release-flags $SANITIZED_RELEASE_FLAGS" "$1/$STAMP"
 }
 
 case ${1:-} in
@@ -220,13 +224,14 @@ fetch_source() {
 
 upstream_version() { local v=${1%-*}; v=${v%+ds*}; echo "$v"; }
 
-# compile_libs STAGE GLFW_VERSION GLFW_ORIG RAYLIB_VERSION RAYLIB_ORIG EXTRA_CFLAGS:
-# builds GLFW and raylib into the staging prefix STAGE (made afresh); the caller
-# moves it in place only when complete, so an interrupted build never looks finished.
+# compile_libs STAGE GLFW_VERSION GLFW_ORIG RAYLIB_VERSION RAYLIB_ORIG NOTE [CMAKE_ARG...]:
+# builds GLFW and raylib into the staging prefix STAGE (made afresh), with the
+# extra CMake arguments given, and logs NOTE with each; the caller moves STAGE in
+# place only when complete, so an interrupted build never looks finished.
 compile_libs() {
-    local stage=$1 glfw_version=$2 glfw_orig=$3 raylib_version=$4 raylib_orig=$5 cflags=$6
-    local work=$TMP/build-$(basename "$stage") what= flags=()
-    [[ -n $cflags ]] && what=", $cflags" flags=(-DCMAKE_C_FLAGS="$cflags")
+    local stage=$1 glfw_version=$2 glfw_orig=$3 raylib_version=$4 raylib_orig=$5 what=$6
+    shift 6
+    local flags=("$@") work=$TMP/build-$(basename "$stage")
     rm -rf "$stage" "$work"
     mkdir -p "$stage" "$work/glfw" "$work/raylib"
     tar -xf "$glfw_orig" -C "$work/glfw" --strip-components=1
@@ -286,7 +291,7 @@ build_libs() {
 }
 
 # The sanitizer-built twin of PREFIX: the same source tarballs (the versions in
-# PREFIX's stamp) and options, plus SANITIZE_FLAGS.
+# PREFIX's stamp) and options, plus SANITIZE_FLAGS (and SANITIZED_RELEASE_FLAGS).
 build_sanitized_libs() {
     local glfw_version raylib_version glfw_orig raylib_orig
     glfw_version=$(sed -n 's/^glfw3 //p' "$PREFIX/$STAMP")
@@ -304,9 +309,15 @@ build_sanitized_libs() {
     fi
 
     local stage=$SANITIZED_PREFIX.partial
-    compile_libs "$stage" "$glfw_version" "$glfw_orig" "$raylib_version" "$raylib_orig" "$SANITIZE_FLAGS"
+    compile_libs "$stage" "$glfw_version" "$glfw_orig" "$raylib_version" "$raylib_orig" \
+        ", $SANITIZE_FLAGS $SANITIZED_RELEASE_FLAGS" \
+        -DCMAKE_C_FLAGS="$SANITIZE_FLAGS" -DCMAKE_C_FLAGS_RELEASE="$SANITIZED_RELEASE_FLAGS"
     cp "$PREFIX/include/raygui.h" "$stage/include/raygui.h"
-    { cat "$PREFIX/$STAMP"; echo "sanitize $SANITIZE_FLAGS"; } >"$stage/$STAMP"
+    {
+        cat "$PREFIX/$STAMP"
+        echo "sanitize $SANITIZE_FLAGS"
+        echo "release-flags $SANITIZED_RELEASE_FLAGS"
+    } >"$stage/$STAMP"
     rm -rf "$SANITIZED_PREFIX"
     mv "$stage" "$SANITIZED_PREFIX"
 }
@@ -393,6 +404,6 @@ done
 ELAPSED=$(awk -v a="$START" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
 log "packages: $PKG_SUMMARY"
 log "deps:     $PREFIX ($LIB_SUMMARY; $(tr '\n' ' ' <"$PREFIX/$STAMP"))"
-[[ -n $WANT_SANITIZED ]] && log "soak deps: $SANITIZED_PREFIX ($SANITIZED_SUMMARY; $SANITIZE_FLAGS)"
+[[ -n $WANT_SANITIZED ]] && log "soak deps: $SANITIZED_PREFIX ($SANITIZED_SUMMARY; $SANITIZE_FLAGS $SANITIZED_RELEASE_FLAGS)"
 log "font:     assets/fonts/$FONT_TTF_NAME ($FONT_SUMMARY)"
 log "done in ${ELAPSED}s"
