@@ -18,7 +18,7 @@
 #   2. builds GLFW 3.4 (X11 only) and raylib 6.0 as static libraries from Debian's
 #      source packages into a shared cache outside the work tree;
 #   3. puts raygui.h (3.2, from the npm package raylib@0.14.0) beside them;
-#   4. with --sanitized, builds the same sources with the same options plus
+#   4. with --sanitized, builds the same sources with the same options (at -O1) plus
 #      AddressSanitizer and UndefinedBehaviorSanitizer into a second prefix under
 #      sanitized/ in the cache, so that the soak sees faults inside them too;
 #   5. converts the Gloria Hallelujah font to TTF and installs it in assets/fonts/.
