@@ -41,10 +41,13 @@ test: build
 	fi
 
 # The soak run: the whole game for 100,000+ frames in a separate build under
-# AddressSanitizer and LeakSanitizer.
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, linked against
+# GLFW and raylib built with the same sanitizers (a second prefix in the deps
+# cache, built on first use), so that a fault inside them fails the soak too.
 SOAK_BUILD_DIR ?= build-asan
-soak: setup
-	@prefix=$$(scripts/setup.sh --prefix); \
+soak:
+	@scripts/setup.sh --sanitized
+	@prefix=$$(scripts/setup.sh --sanitized-prefix); \
 	if ! grep -qsx "TARVOK_DEPS_DIR:PATH=$$prefix" $(SOAK_BUILD_DIR)/CMakeCache.txt || [ ! -f $(SOAK_BUILD_DIR)/build.ninja ]; then \
 		cmake -S . -B $(SOAK_BUILD_DIR) -G Ninja -DTARVOK_DEPS_DIR="$$prefix" -DTARVOK_SANITIZE=ON >/dev/null || exit 1; \
 	fi

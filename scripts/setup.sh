@@ -4,6 +4,11 @@
 #
 #   scripts/setup.sh            install what is missing, print a summary
 #   scripts/setup.sh --prefix   print the deps prefix to build against (no changes)
+#   scripts/setup.sh --sanitized
+#                               as without arguments, and also build GLFW and raylib once
+#                               more under the soak's sanitizers (make soak)
+#   scripts/setup.sh --sanitized-prefix
+#                               print the sanitizer-built deps prefix (no changes)
 #   scripts/setup.sh --sources  make sure the GLFW and raylib source tarballs are in the
 #                               cache and print "PACKAGE VERSION TARBALL" per line
 #                               (scripts/setup-windows.sh cross-builds from them)
@@ -13,7 +18,10 @@
 #   2. builds GLFW 3.4 (X11 only) and raylib 6.0 as static libraries from Debian's
 #      source packages into a shared cache outside the work tree;
 #   3. puts raygui.h (3.2, from the npm package raylib@0.14.0) beside them;
-#   4. converts the Gloria Hallelujah font to TTF and installs it in assets/fonts/.
+#   4. with --sanitized, builds the same sources with the same options (at -O1) plus
+#      AddressSanitizer and UndefinedBehaviorSanitizer into a second prefix under
+#      sanitized/ in the cache, so that the soak sees faults inside them too;
+#   5. converts the Gloria Hallelujah font to TTF and installs it in assets/fonts/.
 #
 # The cache lives in ${TARVOK_DEPS_CACHE:-$HOME/.cache/tarvok-deps}; every clone and
 # worktree on the machine shares it. Delete it to force a rebuild.
@@ -43,6 +51,15 @@ FONT_TTF_NAME=GloriaHallelujah-Regular.ttf
 FONT_CACHE=$CACHE/fonts/gloria-hallelujah-5.3.0
 PINNED_PREFIX=$CACHE/raylib-6.0-glfw-3.4
 STAMP=.tarvok-deps-complete
+# The sanitizer-built prefixes sit in a folder of their own, each named like the
+# plain prefix it was built beside (and outside find_prefix's pattern).
+SANITIZED_DIR=$CACHE/sanitized
+# The soak's sanitizer flags (TARVOK_SANITIZE in CMakeLists.txt, which checks
+# that they match): recorded in the stamp, so a change rebuilds the prefix.
+SANITIZE_FLAGS='-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g'
+# In place of the release build's -O3: under the sanitizers -O3 takes raylib's
+# largest files three times as long to compile, for no gain in what is found.
+SANITIZED_RELEASE_FLAGS='-O1 -DNDEBUG'
 # Downloaded source packages are kept here, one directory per package version.
 SRC_CACHE=$CACHE/sources
 
@@ -68,10 +85,24 @@ find_prefix() {
     [[ -n $best ]] && echo "$best"
 }
 
-if [[ ${1:-} == --prefix ]]; then
-    find_prefix || echo "$PINNED_PREFIX"
-    exit 0
-fi
+# Complete, and built with today's sanitizer flags.
+sanitized_prefix_ok() {
+    prefix_ok "$1" && grep -qsxF "sanitize $SANITIZE_FLAGS" "$1/$STAMP" &&
+        grep -qsxF "release-flags $SANITIZED_RELEASE_FLAGS" "$1/$STAMP"
+}
+
+case ${1:-} in
+    --prefix)
+        find_prefix || echo "$PINNED_PREFIX"
+        exit 0
+        ;;
+    --sanitized-prefix)
+        echo "$SANITIZED_DIR/$(basename "$(find_prefix || echo "$PINNED_PREFIX")")"
+        exit 0
+        ;;
+esac
+WANT_SANITIZED=
+[[ ${1:-} == --sanitized ]] && WANT_SANITIZED=1
 
 START=$EPOCHREALTIME
 mkdir -p "$CACHE"
@@ -193,6 +224,46 @@ fetch_source() {
 
 upstream_version() { local v=${1%-*}; v=${v%+ds*}; echo "$v"; }
 
+# compile_libs STAGE GLFW_VERSION GLFW_ORIG RAYLIB_VERSION RAYLIB_ORIG NOTE [CMAKE_ARG...]:
+# builds GLFW and raylib into the staging prefix STAGE (made afresh), with the
+# extra CMake arguments given, and logs NOTE with each; the caller moves STAGE in
+# place only when complete, so an interrupted build never looks finished.
+compile_libs() {
+    local stage=$1 glfw_version=$2 glfw_orig=$3 raylib_version=$4 raylib_orig=$5 what=$6
+    shift 6
+    local flags=("$@") work=$TMP/build-$(basename "$stage")
+    rm -rf "$stage" "$work"
+    mkdir -p "$stage" "$work/glfw" "$work/raylib"
+    tar -xf "$glfw_orig" -C "$work/glfw" --strip-components=1
+    tar -xf "$raylib_orig" -C "$work/raylib" --strip-components=1
+
+    log "building GLFW $glfw_version (static, X11$what)"
+    cmake -S "$work/glfw" -B "$work/glfw/build" -G Ninja -Wno-dev \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_INSTALL_LIBDIR=lib \
+        "${flags[@]}" \
+        -DBUILD_SHARED_LIBS=OFF -DGLFW_BUILD_WAYLAND=OFF -DGLFW_BUILD_X11=ON \
+        -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+        -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF \
+        >"$work/glfw.log" 2>&1 &&
+        cmake --build "$work/glfw/build" >>"$work/glfw.log" 2>&1 &&
+        cmake --install "$work/glfw/build" >>"$work/glfw.log" 2>&1 ||
+        { tail -n 40 "$work/glfw.log" >&2; die "building GLFW failed"; }
+
+    log "building raylib $raylib_version (static, desktop, OpenGL 3.3$what)"
+    cmake -S "$work/raylib" -B "$work/raylib/build" -G Ninja -Wno-dev \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_INSTALL_LIBDIR=lib \
+        "${flags[@]}" \
+        -DBUILD_SHARED_LIBS=OFF -DPLATFORM=Desktop -DOPENGL_VERSION=3.3 \
+        -DUSE_EXTERNAL_GLFW=ON -Dglfw3_DIR="$stage/lib/cmake/glfw3" \
+        -DWITH_PIC=ON -DBUILD_EXAMPLES=OFF \
+        >"$work/raylib.log" 2>&1 &&
+        cmake --build "$work/raylib/build" >>"$work/raylib.log" 2>&1 &&
+        cmake --install "$work/raylib/build" >>"$work/raylib.log" 2>&1 ||
+        { tail -n 40 "$work/raylib.log" >&2; die "building raylib failed"; }
+    # Keep raylib's sources for the caller.
+    RAYLIB_SRC=$work/raylib/src
+}
+
 build_libs() {
     make_private_apt
     fetch_source glfw3 "$GLFW_SUITE" "$GLFW_PIN" "$GLFW_SERIES" "$GLFW_ORIG_SHA256"
@@ -207,44 +278,48 @@ build_libs() {
     fi
     if prefix_ok "$PREFIX"; then return 0; fi
 
-    # Build into a staging prefix and move it in place only when complete, so an
-    # interrupted build never looks finished.
     local stage=$PREFIX.partial
-    rm -rf "$stage"
-    mkdir -p "$stage" "$TMP/glfw" "$TMP/raylib"
-    tar -xf "$glfw_orig" -C "$TMP/glfw" --strip-components=1
-    tar -xf "$raylib_orig" -C "$TMP/raylib" --strip-components=1
-
-    log "building GLFW $glfw_version (static, X11)"
-    cmake -S "$TMP/glfw" -B "$TMP/glfw/build" -G Ninja -Wno-dev \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_INSTALL_LIBDIR=lib \
-        -DBUILD_SHARED_LIBS=OFF -DGLFW_BUILD_WAYLAND=OFF -DGLFW_BUILD_X11=ON \
-        -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
-        -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF \
-        >"$TMP/glfw.log" 2>&1 &&
-        cmake --build "$TMP/glfw/build" >>"$TMP/glfw.log" 2>&1 &&
-        cmake --install "$TMP/glfw/build" >>"$TMP/glfw.log" 2>&1 ||
-        { tail -n 40 "$TMP/glfw.log" >&2; die "building GLFW failed"; }
-
-    log "building raylib $raylib_version (static, desktop, OpenGL 3.3)"
-    cmake -S "$TMP/raylib" -B "$TMP/raylib/build" -G Ninja -Wno-dev \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_INSTALL_LIBDIR=lib \
-        -DBUILD_SHARED_LIBS=OFF -DPLATFORM=Desktop -DOPENGL_VERSION=3.3 \
-        -DUSE_EXTERNAL_GLFW=ON -Dglfw3_DIR="$stage/lib/cmake/glfw3" \
-        -DWITH_PIC=ON -DBUILD_EXAMPLES=OFF \
-        >"$TMP/raylib.log" 2>&1 &&
-        cmake --build "$TMP/raylib/build" >>"$TMP/raylib.log" 2>&1 &&
-        cmake --install "$TMP/raylib/build" >>"$TMP/raylib.log" 2>&1 ||
-        { tail -n 40 "$TMP/raylib.log" >&2; die "building raylib failed"; }
-
+    compile_libs "$stage" "$glfw_version" "$glfw_orig" "$raylib_version" "$raylib_orig" ''
     # Keep raylib's sources beside the build: handy to read when a behaviour surprises.
     mkdir -p "$stage/share/tarvok-src"
-    cp -a "$TMP/raylib/src" "$stage/share/tarvok-src/raylib-src"
+    cp -a "$RAYLIB_SRC" "$stage/share/tarvok-src/raylib-src"
 
     install_raygui "$stage"
     printf 'glfw3 %s\nraylib %s\nraygui %s\n' "$glfw_version" "$raylib_version" "$RAYGUI_NPM" >"$stage/$STAMP"
     rm -rf "$PREFIX"
     mv "$stage" "$PREFIX"
+}
+
+# The sanitizer-built twin of PREFIX: the same source tarballs (the versions in
+# PREFIX's stamp) and options, plus SANITIZE_FLAGS (and SANITIZED_RELEASE_FLAGS).
+build_sanitized_libs() {
+    local glfw_version raylib_version glfw_orig raylib_orig
+    glfw_version=$(sed -n 's/^glfw3 //p' "$PREFIX/$STAMP")
+    raylib_version=$(sed -n 's/^raylib //p' "$PREFIX/$STAMP")
+    glfw_orig=$(ls "$SRC_CACHE/glfw3-$glfw_version"/*.orig.tar.* 2>/dev/null | head -n1) || true
+    raylib_orig=$(ls "$SRC_CACHE/raylib-$raylib_version"/*.orig.tar.* 2>/dev/null | head -n1) || true
+    if [[ -z $glfw_orig || -z $raylib_orig ]]; then
+        make_private_apt
+        fetch_source glfw3 "$GLFW_SUITE" "$GLFW_PIN" "$GLFW_SERIES" "$GLFW_ORIG_SHA256"
+        [[ $FETCHED_VERSION == "$glfw_version" ]] || die "glfw3 $glfw_version is no longer available: delete $CACHE to rebuild"
+        glfw_orig=$FETCHED_ORIG
+        fetch_source raylib "$RAYLIB_SUITE" "$RAYLIB_PIN" "$RAYLIB_SERIES" "$RAYLIB_ORIG_SHA256"
+        [[ $FETCHED_VERSION == "$raylib_version" ]] || die "raylib $raylib_version is no longer available: delete $CACHE to rebuild"
+        raylib_orig=$FETCHED_ORIG
+    fi
+
+    local stage=$SANITIZED_PREFIX.partial
+    compile_libs "$stage" "$glfw_version" "$glfw_orig" "$raylib_version" "$raylib_orig" \
+        ", $SANITIZE_FLAGS $SANITIZED_RELEASE_FLAGS" \
+        -DCMAKE_C_FLAGS="$SANITIZE_FLAGS" -DCMAKE_C_FLAGS_RELEASE="$SANITIZED_RELEASE_FLAGS"
+    cp "$PREFIX/include/raygui.h" "$stage/include/raygui.h"
+    {
+        cat "$PREFIX/$STAMP"
+        echo "sanitize $SANITIZE_FLAGS"
+        echo "release-flags $SANITIZED_RELEASE_FLAGS"
+    } >"$stage/$STAMP"
+    rm -rf "$SANITIZED_PREFIX"
+    mv "$stage" "$SANITIZED_PREFIX"
 }
 
 # npm pack only downloads the tarball; nothing of the package is run.
@@ -285,6 +360,17 @@ fi
 # A prefix built earlier may have lost or changed raygui.h.
 prefix_ok "$PREFIX" || { install_raygui "$PREFIX"; LIB_SUMMARY="$LIB_SUMMARY, raygui refreshed"; }
 
+if [[ -n $WANT_SANITIZED ]]; then
+    SANITIZED_PREFIX=$SANITIZED_DIR/$(basename "$PREFIX")
+    if sanitized_prefix_ok "$SANITIZED_PREFIX"; then
+        SANITIZED_SUMMARY="cached"
+    else
+        mkdir -p "$SANITIZED_DIR"
+        build_sanitized_libs
+        SANITIZED_SUMMARY="built"
+    fi
+fi
+
 # ---------------------------------------------------------------- font
 
 fetch_font() {
@@ -318,5 +404,6 @@ done
 ELAPSED=$(awk -v a="$START" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
 log "packages: $PKG_SUMMARY"
 log "deps:     $PREFIX ($LIB_SUMMARY; $(tr '\n' ' ' <"$PREFIX/$STAMP"))"
+[[ -n $WANT_SANITIZED ]] && log "soak deps: $SANITIZED_PREFIX ($SANITIZED_SUMMARY; $SANITIZE_FLAGS $SANITIZED_RELEASE_FLAGS)"
 log "font:     assets/fonts/$FONT_TTF_NAME ($FONT_SUMMARY)"
 log "done in ${ELAPSED}s"

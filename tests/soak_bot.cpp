@@ -1,7 +1,9 @@
 // Soak: the bot against an idle player 1, round after round, for more than
-// 100,000 frames of the whole game update, under AddressSanitizer and
-// LeakSanitizer (this executable exists only in the sanitizer build). Only
-// every Nth frame is drawn, to stay quick on a software renderer.
+// 100,000 frames of the whole game update, under AddressSanitizer,
+// LeakSanitizer and UndefinedBehaviorSanitizer (this executable exists only in
+// the sanitizer build, which make soak links against GLFW and raylib built with
+// the same sanitizers). Only every Nth frame is drawn, to stay quick on a
+// software renderer.
 #include "support/driver.h"
 
 #include "entity_manager.h"
