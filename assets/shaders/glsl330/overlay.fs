@@ -41,5 +41,9 @@ void main()
 
     float strength = flash(player1TimeSinceHit) * left + flash(player2TimeSinceHit) * right;
     float alpha = clamp(ring * strength * MAX_ALPHA, 0.0, 1.0) * fragColor.a * colDiffuse.a;
+    // Blending a transparent colour leaves the frame as it was: skip the
+    // blend, the costly part of a full-screen pass under software GL, where
+    // nothing shows (everywhere while nobody was hit lately).
+    if (alpha == 0.0) discard;
     finalColor = vec4(FLASH_COLOR, alpha);
 }
