@@ -58,8 +58,12 @@ soak:
 		$(XVFB_RUN) ctest --output-on-failure -L soak; \
 	fi
 
+# The frame benchmarks draw through a real window: without a display they get
+# a virtual one, where Mesa's software rasteriser does the drawing.
 bench: build
-	@if [ -x $(BUILD_DIR)/tarvok_bench ]; then ./$(BUILD_DIR)/tarvok_bench; else echo "no benchmarks yet (bench/*.cpp)"; fi
+	@if [ ! -x $(BUILD_DIR)/tarvok_bench ]; then echo "no benchmarks yet (bench/*.cpp)"; \
+	elif [ -n "$$DISPLAY" ]; then ./$(BUILD_DIR)/tarvok_bench; \
+	else $(XVFB_RUN) ./$(BUILD_DIR)/tarvok_bench; fi
 
 # Windows x64 package, cross-built with mingw-w64: out/tarvok-windows-x64.zip.
 # scripts/setup-windows.sh cross-builds GLFW and raylib.dll once into the deps cache.

@@ -118,6 +118,42 @@ TEST(GameScene, MenuViewShowsTheLitGroundAndThePlayersShadow)
     EXPECT_GT(luminance(in_shadow), 0.3f * luminance(lit));  // shadows keep their ambient light
 }
 
+// The ground model's field is cut to what the view cameras can see: wherever
+// the camera animator can put the camera, no pixel of the background shows.
+TEST(GameScene, GroundFillsTheViewWhereverTheCameraGoes)
+{
+    constexpr Color background{36, 152, 201, 0};  // what the driver clears each frame to
+    const math::v3 menu = camera_animator::main_menu_position;
+    const math::v3 play = camera_animator::gameplay_position;
+    const double shake = camera_animator::shake_strength;
+    const math::v3 positions[] = {
+        menu,
+        menu.lerp(play, 0.5),
+        play,
+        play.addv({-shake, -shake, 0.0}),
+        play.addv({shake, -shake, 0.0}),
+        play.addv({-shake, shake, 0.0}),
+        play.addv({shake, shake, 0.0}),
+    };
+
+    Driver driver(gameHooks());
+    driver.run(30);  // the glide into the menu view is over
+    for (const math::v3& position : positions) {
+        SCOPED_TRACE(testing::Message() << position.x << ", " << position.y << ", " << position.z);
+        camera_animator::current_position = position;
+        camera_animator::camera.transform.position = position.toRaylib();
+        driver.stepAndCapture();
+        int background_pixels = 0;
+        for (int y = 0; y < Driver::kHeight; ++y) {
+            for (int x = 0; x < Driver::kWidth; ++x) {
+                const Color c = driver.pixel(x, y);
+                if (c.r == background.r && c.g == background.g && c.b == background.b) ++background_pixels;
+            }
+        }
+        EXPECT_EQ(background_pixels, 0);
+    }
+}
+
 TEST(GameScene, OverlayRegistryAndTextureAfterStartUp)
 {
     Driver driver(gameHooks());

@@ -15,15 +15,163 @@ PLATFORM_TILES = 12                  # unit tiles per side; buttons sit on whole
 PLATFORM_RIM = 0.25                  # border around the tiles: top is 12.5 x 12.5
 PLATFORM_TOP_Y = 0.05                # world y 0, the floor the players stand on
 PLATFORM_SIDE_BOTTOM_Y = -0.30       # a little below the field so no seam shows
+GROUND_Y = -0.05                     # where the game places the ground model
 FIELD_Y = -0.25                      # world y -0.3
-FIELD_X = (-52.0, 52.0)              # wide enough that the play view never sees its edge
+# The mown stripes along z are laid out over this box; the field itself is
+# only the part of it that a view camera can see (see _view_footprint): the
+# whole field is drawn into the 4096-texel shadow map every frame, and what
+# no camera sees there is pure cost.
+FIELD_X = (-52.0, 52.0)
 FIELD_Z = (-40.0, 20.0)
-FIELD_STRIPE = 4.0                   # mown stripes along z
+FIELD_STRIPE = 4.0
+FIELD_MARGIN = 1.0                   # field beyond the outermost view ray, world units
 BUSH_SEED = 7102
+BUSH_SPREAD = 1.09                   # a bush's base reaches this many times its size from its centre
+
+# The view cameras as src/camera_animator sets them up: fixed orientation and
+# lens, a glide along the line between the menu and the play position (its
+# ease never leaves that line, since a frame step is at most the glide's
+# 0.15 s), and a hit shake of up to SHAKE in x and y around the play position.
+VIEW_POSITIONS = ((-6.0, 2.2, 1.4), (0.0, 11.5, 11.5))  # menu, play (world)
+VIEW_PITCH_DEG = -45.0
+VIEW_FOV_Y_DEG = 60.0
+VIEW_ASPECT = 16.0 / 9.0             # fixed, whatever the window's shape
+VIEW_SHAKE = 0.08
 
 
 def _up_quad(obj, mat, x0, z0, x1, z1, y):
     obj.flat_face(mat, [(x0, y, z0), (x0, y, z1), (x1, y, z1), (x1, y, z0)], (0, 1, 0))
+
+
+def _view_footprint():
+    """Where the view cameras' corner rays meet the field plane, as (x, z)
+    points. A corner ray's hit is an affine function of the camera position,
+    so the glide between the views and the shake stay inside the convex hull
+    of these points."""
+    tan_y = math.tan(math.radians(VIEW_FOV_Y_DEG) / 2.0)
+    tan_x = tan_y * VIEW_ASPECT
+    pitch = math.radians(VIEW_PITCH_DEG)
+    points = []
+    for px, py, pz in VIEW_POSITIONS:
+        for dx in (-VIEW_SHAKE, VIEW_SHAKE):
+            for dy in (-VIEW_SHAKE, VIEW_SHAKE):
+                eye = (px + dx, py + dy - GROUND_Y, pz)
+                for sx in (-1.0, 1.0):
+                    for sy in (-1.0, 1.0):
+                        # The corner ray (sx tan_x, sy tan_y, -1) turned by the pitch about x.
+                        ray = (sx * tan_x, sy * tan_y * math.cos(pitch) + math.sin(pitch),
+                               sy * tan_y * math.sin(pitch) - math.cos(pitch))
+                        assert ray[1] < 0.0, "a view camera sees the horizon: the field cannot end"
+                        t = (FIELD_Y - eye[1]) / ray[1]
+                        points.append((eye[0] + t * ray[0], eye[2] + t * ray[2]))
+    return points
+
+
+def _hull(points):
+    """Convex hull, counter-clockwise seen from above (x right, z down the screen)."""
+    pts = sorted(set(points))
+
+    def turn(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+
+    lower, upper = [], []
+    for p in pts:
+        while len(lower) >= 2 and turn(lower[-2], lower[-1], p) <= 0.0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(pts):
+        while len(upper) >= 2 and turn(upper[-2], upper[-1], p) <= 0.0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def _square(cx, cz, half):
+    return _hull([(cx - half, cz - half), (cx + half, cz - half), (cx + half, cz + half), (cx - half, cz + half)])
+
+
+def _field_outline():
+    """The field the cameras can see, widened by the margin on every side, as
+    a convex (x, z) outline."""
+    grown = [(x + dx, z + dz) for x, z in _view_footprint()
+             for dx in (-FIELD_MARGIN, FIELD_MARGIN) for dz in (-FIELD_MARGIN, FIELD_MARGIN)]
+    return _hull(grown)
+
+
+def _area(poly):
+    return 0.5 * sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(poly, poly[1:] + poly[:1]))
+
+
+def _clip(poly, a, b, keep_left):
+    """The part of a convex polygon on one side of the line through a and b."""
+    def side(p):
+        s = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
+        return s if keep_left else -s
+
+    out = []
+    for p, q in zip(poly, poly[1:] + poly[:1]):
+        sp, sq = side(p), side(q)
+        if sp >= 0.0:
+            out.append(p)
+        if (sp >= 0.0) != (sq >= 0.0):
+            t = sp / (sp - sq)
+            out.append((p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])))
+    return out if len(out) >= 3 and abs(_area(out)) > 1e-6 else []
+
+
+def _subtract(poly, cutter):
+    """A convex polygon less a convex counter-clockwise one, as convex pieces."""
+    pieces, rest = [], poly
+    for a, b in zip(cutter, cutter[1:] + cutter[:1]):
+        outside = _clip(rest, a, b, keep_left=False)
+        if outside:
+            pieces.append(outside)
+        rest = _clip(rest, a, b, keep_left=True)
+        if not rest:
+            break
+    return pieces
+
+
+def _platform_holes():
+    """The field under each platform, which the platform's top and sides hide
+    from every view and from the light: (x0, x1, z0, z1). The field still runs
+    under the rim, so that it meets the sides without a gap."""
+    half = PLATFORM_TILES / 2.0
+    return [(cx - half, cx + half, PLATFORM_CENTRE_Z - half, PLATFORM_CENTRE_Z + half) for cx in PLATFORM_CENTRES_X]
+
+
+def _field(obj, outline, holes=()):
+    """Lays the mown stripes over a convex (x, z) outline, leaving out the
+    holes. The field is cut into cells along every stripe edge and every hole
+    edge, each line running right across it, so that neighbouring cells share
+    their corners (no cracks) and every hole is a set of whole cells."""
+    poly = _hull(outline)
+    assert all(FIELD_X[0] <= x <= FIELD_X[1] and FIELD_Z[0] <= z <= FIELD_Z[1] for x, z in poly), \
+        "the field outline leaves the stripe box"
+    stripes = int(round((FIELD_X[1] - FIELD_X[0]) / FIELD_STRIPE))
+    xs = sorted(set([FIELD_X[0] + i * FIELD_STRIPE for i in range(stripes + 1)] + [h[i] for h in holes for i in (0, 1)]))
+    zs = sorted(set([FIELD_Z[0], FIELD_Z[1]] + [h[i] for h in holes for i in (2, 3)]))
+    for x0, x1 in zip(xs, xs[1:]):
+        stripe = int((x0 - FIELD_X[0]) // FIELD_STRIPE)
+        mat = "grass_light" if stripe % 2 == 0 else "grass_dark"
+        for z0, z1 in zip(zs, zs[1:]):
+            if any(h[0] <= x0 and x1 <= h[1] and h[2] <= z0 and z1 <= h[3] for h in holes):
+                continue
+            cell = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
+            for a, b in zip(poly, poly[1:] + poly[:1]):
+                cell = _clip(cell, a, b, keep_left=True)
+                if not cell:
+                    break
+            if not cell:
+                continue
+            points = [(x, FIELD_Y, z) for x, z in cell]
+            # raylib's OBJ reader fans a face into at most 16 indices: more than
+            # four corners go in as a fan of triangles from the first.
+            if len(points) <= 4:
+                obj.flat_face(mat, points, (0, 1, 0))
+            else:
+                for a, b in zip(points[1:], points[2:]):
+                    obj.flat_face(mat, [points[0], a, b], (0, 1, 0))
 
 
 def _platform(obj, cx, cz):
@@ -83,27 +231,33 @@ def make_ground():
     obj.material("stone_side", (0.62, 0.55, 0.44), 20, "platform sides")
     obj.material("bush", (0.22, 0.47, 0.20), 30, "bushes on the field")
 
-    x = FIELD_X[0]
-    stripe = 0
-    while x < FIELD_X[1] - 1e-9:
-        mat = "grass_light" if stripe % 2 == 0 else "grass_dark"
-        _up_quad(obj, mat, x, FIELD_Z[0], x + FIELD_STRIPE, FIELD_Z[1], FIELD_Y)
-        x += FIELD_STRIPE
-        stripe += 1
+    seen = _field_outline()
+    _field(obj, seen, _platform_holes())
 
     for cx in PLATFORM_CENTRES_X:
         _platform(obj, cx, PLATFORM_CENTRE_Z)
 
     # Bushes scattered round the platforms, never on them or in the trench.
     rng = random.Random(BUSH_SEED)
-    placed = 0
-    while placed < 26:
+    bases = []
+    while len(bases) < 26:
         bx = rng.uniform(-30.0, 30.0)
         bz = rng.uniform(-22.0, 9.0)
         if abs(bx) < 14.5 and -8.5 < bz < 7.5:
             continue
-        _bush(obj, rng, bx, bz, rng.uniform(0.6, 1.3))
-        placed += 1
+        size = rng.uniform(0.6, 1.3)
+        _bush(obj, rng, bx, bz, size)
+        bases.append(_square(bx, bz, BUSH_SPREAD * size))
+
+    # A bush out of sight still stands on grass: patch the field under it.
+    covered = [seen]
+    for base in bases:
+        pieces = [base]
+        for cutter in covered:
+            pieces = [part for piece in pieces for part in _subtract(piece, cutter)]
+        for piece in pieces:
+            _field(obj, piece)
+        covered.append(base)
 
     obj.write(asset_path("models", "grass.obj"), [
         "tarvok ground: grass field with the two platforms (generated by tools/assets).",

@@ -13,18 +13,19 @@ in vec2 fragTexCoord;
 in vec3 fragNormal;
 in vec4 fragPosLightSpace;
 
+// Worked out per vertex from the uniforms and the bound map (geom.vs).
+flat in vec3 toLight;
+flat in int hasShadowMap;
+flat in vec2 shadowTexel;
+flat in float texelWorld;
+flat in float depthPerWorld;
+
 uniform sampler2D texture0;
 uniform vec4 colDiffuse;
 
-// Depth map rendered from the light camera; bound only for entities that
-// receive shadows. Anything else may sit on its texture unit (nothing, or the
-// diffuse texture before the first shadow receiver set the sampler), so the
-// size check below decides whether it is the real map.
+// The light's depth map; hasShadowMap says whether it is really bound.
 uniform sampler2D shadowMap;
-uniform int shadowMapSize;
-uniform mat4 matLight;
 
-uniform vec3 lightDir;   // direction the light shines in (from the light into the scene)
 uniform vec3 viewPos;    // eye position of the view camera
 
 out vec4 finalColor;
@@ -47,30 +48,23 @@ const float MAX_SLOPE = 8.0;
 // Fraction of the light that a caster blocks at this fragment, 0 = fully lit.
 float shadowAmount(vec3 normal, float nDotL)
 {
-    if (textureSize(shadowMap, 0).x != shadowMapSize || shadowMapSize <= 1) return 0.0;
+    if (hasShadowMap == 0) return 0.0;
 
     vec3 ndc = fragPosLightSpace.xyz / fragPosLightSpace.w;
     vec3 coords = ndc * 0.5 + 0.5;
     // Outside the light's view volume nothing is known: keep it lit.
     if (coords.x < 0.0 || coords.x > 1.0 || coords.y < 0.0 || coords.y > 1.0 || coords.z > 1.0) return 0.0;
 
-    // The light is orthographic, so clip-space units per world unit are the
-    // lengths of matLight's rows: this turns texel-sized world biases into depth.
-    vec3 rowX = vec3(matLight[0][0], matLight[1][0], matLight[2][0]);
-    vec3 rowZ = vec3(matLight[0][2], matLight[1][2], matLight[2][2]);
-    float texelWorld = 2.0 / (float(shadowMapSize) * length(rowX));
-    float depthPerWorld = 0.5 * length(rowZ);
     float tanAngle = min(sqrt(max(1.0 - nDotL*nDotL, 0.0)) / max(nDotL, 1e-4), MAX_SLOPE);
     float bias = texelWorld * (BIAS_TEXELS + SLOPE_BIAS_TEXELS * tanAngle) * depthPerWorld;
 
     // 3x3 percentage-closer filter for soft-ish edges.
-    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
     float blocked = 0.0;
     for (int x = -1; x <= 1; x++)
     {
         for (int y = -1; y <= 1; y++)
         {
-            float closest = texture(shadowMap, coords.xy + vec2(x, y) * texel).r;
+            float closest = texture(shadowMap, coords.xy + vec2(x, y) * shadowTexel).r;
             blocked += (coords.z - bias > closest) ? 1.0 : 0.0;
         }
     }
@@ -84,7 +78,6 @@ void main()
 
     vec3 normal = normalize(fragNormal);
     if (!gl_FrontFacing) normal = -normal;
-    vec3 toLight = -normalize(lightDir);
     vec3 toEye = normalize(viewPos - fragPosition);
 
     float nDotL = dot(normal, toLight);

@@ -34,12 +34,20 @@ float flash(float t)
 
 void main()
 {
+    // Blending a transparent colour leaves the frame as it was: where nothing
+    // shows, skip the work and the blend, the costly part of a full-screen pass
+    // under software GL. While nobody was hit lately that is everywhere.
+    float flash1 = flash(player1TimeSinceHit);
+    float flash2 = flash(player2TimeSinceHit);
+    if (flash1 == 0.0 && flash2 == 0.0) discard;
+
     vec2 uv = fragTexCoord;
     float ring = smoothstep(INNER, OUTER, length((uv - 0.5) * vec2(1.0, 0.8)));
     float left = 1.0 - smoothstep(0.5 - SIDE_BLEND, 0.5 + SIDE_BLEND, uv.x);
     float right = 1.0 - left;
 
-    float strength = flash(player1TimeSinceHit) * left + flash(player2TimeSinceHit) * right;
+    float strength = flash1 * left + flash2 * right;
     float alpha = clamp(ring * strength * MAX_ALPHA, 0.0, 1.0) * fragColor.a * colDiffuse.a;
+    if (alpha == 0.0) discard;
     finalColor = vec4(FLASH_COLOR, alpha);
 }
