@@ -82,7 +82,8 @@ constexpr std::uint32_t last_printable = 126;
 // stb_truetype follows composite glyphs with no depth limit: a glyph that
 // contains itself recurses until the stack runs out.
 constexpr int max_composite_depth = 8;
-// The points of one character's outline, components included.
+// The points of one character's outline, components included, each component
+// counting one more.
 constexpr std::uint64_t max_outline_points = 1 << 16;
 // A glyph's box and advance, in line heights: stb_truetype makes a bitmap of
 // the box scaled to the asked size, and raylib one of advance by size for the
@@ -299,7 +300,10 @@ std::uint64_t compositeOutlinePoints(const TrueType& font, const Reader& outline
         else if ((flags & component_xy_scale) != 0) at += 4;
         else if ((flags & component_matrix) != 0) at += 8;
         outline.has(0, at);
-        points += outlinePoints(font, component, depth + 1);
+        // stb_truetype reads every component, even one without points: count
+        // each against the limit, or components of components of empty glyphs
+        // could keep it (and this walk) busy for ever.
+        points += 1 + outlinePoints(font, component, depth + 1);
         if (points > max_outline_points) outline.fail();
         more = (flags & component_more) != 0;
     }

@@ -132,6 +132,39 @@ std::size_t charMapOffset(const Bytes& font)
     return chosen;
 }
 
+// Replaces every outline with components of the next glyph, `per_glyph` of
+// them, `depth` glyphs deep (the last one empty): no points at all, yet
+// per_glyph to the power depth components to follow for each character.
+void nestComponents(Bytes& font, std::uint32_t per_glyph, std::uint32_t depth)
+{
+    const std::uint32_t glyphs = be16(font, tableOffset(font, "maxp") + 4);
+    Bytes glyf;
+    Bytes loca;
+    for (std::uint32_t glyph = 0; glyph < glyphs; ++glyph) {
+        loca.resize(loca.size() + 4);
+        putBe32(loca, loca.size() - 4, static_cast<std::uint32_t>(glyf.size()));
+        if (glyph == depth) continue;
+        const std::uint32_t next = glyph < depth ? glyph + 1 : 1;
+        glyf.resize(glyf.size() + 10);  // -1 contours, then an empty box
+        putBe16(glyf, glyf.size() - 10, 0xFFFF);
+        for (std::uint32_t i = 0; i < per_glyph; ++i) {
+            glyf.resize(glyf.size() + 6);
+            putBe16(glyf, glyf.size() - 6, i + 1 < per_glyph ? 0x22 : 0x02);  // x/y offsets, more to come
+            putBe16(glyf, glyf.size() - 4, next);
+        }
+    }
+    loca.resize(loca.size() + 4);
+    putBe32(loca, loca.size() - 4, static_cast<std::uint32_t>(glyf.size()));
+
+    putBe16(font, tableOffset(font, "head") + 50, 1);  // long loca offsets
+    for (const auto& [tag, table] : {std::pair{"loca", &loca}, std::pair{"glyf", &glyf}}) {
+        const std::size_t record = tableRecord(font, tag);
+        putBe32(font, record + 8, static_cast<std::uint32_t>(font.size()));
+        putBe32(font, record + 12, static_cast<std::uint32_t>(table->size()));
+        font.insert(font.end(), table->begin(), table->end());
+    }
+}
+
 struct FontCase {
     const char* name;
     std::function<void(Bytes&)> damage;
@@ -196,6 +229,9 @@ TEST(AssetCheckFont, ShippedFontPassesAndDamagedOnesFail)
                 for (std::uint32_t i = 0; i < be16(f, cmap + 2); ++i) putBe16(f, cmap + 4 + 8 * i, 1);
             },
             false},
+        {"components a few deep", [](Bytes& f) { nestComponents(f, 3, 4); }, true},
+        {"components nested too deep", [](Bytes& f) { nestComponents(f, 1, 9); }, false},
+        {"ten components of ten components, eight deep", [](Bytes& f) { nestComponents(f, 10, 8); }, false},
     };
     for (const FontCase& c : cases) {
         Bytes font = shipped;
