@@ -258,19 +258,20 @@ void appendLine(std::string& text, std::string_view key, std::string_view value)
     text.append(key).append("=").append(value).append(line_end);
 }
 
-std::error_code lastSystemError()
-{
-#if defined(_WIN32)
-    return {static_cast<int>(GetLastError()), std::system_category()};
-#else
-    return {errno, std::generic_category()};
-#endif
-}
-
+// The C library (stdio, POSIX calls, and their Windows runtime twins)
+// reports through errno.
 std::error_code errnoError()
 {
     return {errno, std::generic_category()};
 }
+
+#if defined(_WIN32)
+// The Windows API reports through GetLastError instead.
+std::error_code windowsError()
+{
+    return {static_cast<int>(GetLastError()), std::system_category()};
+}
+#endif
 
 // Opens a regular file for reading, without ever waiting: a FIFO with no
 // writer would otherwise hold start-up in open() for good.
@@ -382,22 +383,22 @@ std::error_code keepMode(int fd, const ExistingFile& existing)
 std::error_code replaceFile(const std::string& from, const char* to)
 {
 #if defined(_WIN32)
-    if (!MoveFileExA(from.c_str(), to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return lastSystemError();
+    if (!MoveFileExA(from.c_str(), to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return windowsError();
 #else
-    if (std::rename(from.c_str(), to) != 0) return lastSystemError();
+    if (std::rename(from.c_str(), to) != 0) return errnoError();
 #endif
     return {};
 }
 
 std::error_code writeAll(std::FILE* file, std::string_view text)
 {
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) return lastSystemError();
-    if (std::fflush(file) != 0) return lastSystemError();
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) return errnoError();
+    if (std::fflush(file) != 0) return errnoError();
     // On disk before the move, so a crash cannot leave an empty settings file.
 #if defined(_WIN32)
-    if (::_commit(::_fileno(file)) != 0) return lastSystemError();
+    if (::_commit(::_fileno(file)) != 0) return errnoError();
 #else
-    if (::fsync(::fileno(file)) != 0) return lastSystemError();
+    if (::fsync(::fileno(file)) != 0) return errnoError();
 #endif
     return {};
 }
@@ -418,7 +419,7 @@ std::error_code replaceContent(const std::string& target, std::string_view text)
         if (std::FILE* file = ::fdopen(fd.get(), "wb")) {
             fd.release();  // the FILE owns it now
             error = writeAll(file, text);
-            if (std::fclose(file) != 0 && !error) error = lastSystemError();
+            if (std::fclose(file) != 0 && !error) error = errnoError();
         } else {
             error = errnoError();
         }
