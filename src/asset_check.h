@@ -2,6 +2,7 @@
 // input: a damaged model, font, style file or sound can crash the game or make
 // it hold gigabytes. Each check takes the file's bytes and says whether the
 // loader can be given them safely; a file that fails is treated as unreadable.
+// Each format's rules live in a file of their own under asset_check/.
 #pragma once
 
 #include <cstddef>
