@@ -78,7 +78,12 @@ TEST(GameScene, PoolHoldsGroundButtonsPlayersAndLasersInCreationOrder)
     const auto slot = [](std::size_t i) { return &*entity_manager::pool[i]; };
     EXPECT_EQ(entity_manager::pool[0]->position, (math::v3{0.0, -0.05, 0.0}));
     for (std::size_t i = 0; i < button_manager::buttons.size(); ++i) {
-        EXPECT_EQ(button_manager::buttons[i].entity, slot(1 + i)) << "button " << i;
+        const button::Button& button = button_manager::buttons[i];
+        EXPECT_EQ(button.entity, slot(1 + i)) << "button " << i;
+        // Only the player whose platform a button stands on can press it:
+        // blue's on the left, red's on the right.
+        EXPECT_EQ(button.team, button.entity->position.x < 0.0 ? team::Team::blue : team::Team::red)
+            << "button " << i << " at x " << button.entity->position.x;
     }
     EXPECT_EQ(player_manager::player1.entity, slot(25));
     EXPECT_EQ(player_manager::player2.entity, slot(26));
