@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include "raymath.h"
 
 #include <cstring>
@@ -275,6 +277,86 @@ TEST_F(Overlay, IsTheRenderTextureFlippedUprightOverTheWholeWindow)
     EXPECT_EQ(call.origin.y, 0.0f);
     EXPECT_EQ(call.rotation, 0.0f);
     EXPECT_TRUE(call.tint.r == 255 && call.tint.g == 255 && call.tint.b == 255 && call.tint.a == 255);
+}
+
+int liveParticles()
+{
+    int n = 0;
+    for (const particle_system::Particle& p : particle_system::particles) n += p.alive ? 1 : 0;
+    return n;
+}
+
+std::vector<Color> framePixels(const Driver& driver)
+{
+    std::vector<Color> pixels;
+    pixels.reserve(static_cast<std::size_t>(Driver::kWidth) * Driver::kHeight);
+    for (int y = 0; y < Driver::kHeight; ++y)
+        for (int x = 0; x < Driver::kWidth; ++x) pixels.push_back(driver.pixel(x, y));
+    return pixels;
+}
+
+// Behind the menu, player 1 drops from its spawn point onto the floor at
+// start-up. The game's own frames have to spawn its dust, carry it up off
+// the floor, draw it through the view camera around the player's feet and
+// let it die when its 0.3 s are over.
+TEST(GameScene, LandingDustShowsAtTheFeetAndFadesAway)
+{
+    // The same state drawn twice, with and without the dust, tells the dust's
+    // pixels apart from everything else the frame shows.
+    test::Hooks hooks = gameHooks();
+    bool redraw_only = false;
+    hooks.update = [&redraw_only, update = hooks.update](double dt) {
+        if (!redraw_only) update(dt);
+    };
+    Driver driver(hooks);
+    int frames = 0;
+    while (liveParticles() == 0 && frames < 120) {
+        driver.step();
+        ++frames;
+    }
+    ASSERT_GT(liveParticles(), 0) << "no dust after " << frames << " frames";
+    const int dust = liveParticles();
+
+    // Half way through its life (spawned under the floor, hidden by the
+    // player at first), the burst has spread out around the player.
+    constexpr int half_life_frames = 9;
+    driver.run(half_life_frames - 1);
+    driver.stepAndCapture();
+    int aged = 0;
+    int off_the_floor = 0;
+    for (const particle_system::Particle& p : particle_system::particles) {
+        if (!p.alive) continue;
+        aged += std::fabs(p.current_lifetime - half_life_frames * Driver::kFrameSeconds) < 1e-9 ? 1 : 0;
+        off_the_floor += p.position.y >= 0.05 ? 1 : 0;
+    }
+    EXPECT_EQ(liveParticles(), dust);
+    EXPECT_EQ(aged, dust) << "every particle ages with the frames";
+    EXPECT_EQ(off_the_floor, dust) << "every particle is lifted out of the floor";
+    const std::vector<Color> with_dust = framePixels(driver);
+    const auto dust_particles = particle_system::particles;
+    for (particle_system::Particle& p : particle_system::particles) p.alive = false;
+    redraw_only = true;
+    driver.stepAndCapture();
+    redraw_only = false;
+    particle_system::particles = dust_particles;
+
+    // Only the dust differs between the two frames.
+    constexpr int reach = 200;  // pixels around the feet, as seen from the menu view
+    const test::PixelPosition feet = test::worldToPixel(
+        camera_animator::camera, player_manager::player1.entity->position.toRaylib(), Driver::kWidth, Driver::kHeight);
+    int dust_pixels = 0;
+    for (int y = std::max(0, feet.y - reach); y < std::min(Driver::kHeight, feet.y + reach); ++y) {
+        for (int x = std::max(0, feet.x - reach); x < std::min(Driver::kWidth, feet.x + reach); ++x) {
+            const Color a = with_dust[static_cast<std::size_t>(y) * Driver::kWidth + static_cast<std::size_t>(x)];
+            const Color b = driver.pixel(x, y);
+            dust_pixels += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dust_pixels, 1000) << "the dust hardly shows at the player's feet";
+
+    // A third of a second after the landing all of it is gone.
+    driver.run(20 - half_life_frames - 1);
+    EXPECT_EQ(liveParticles(), 0);
 }
 
 TEST(GameScene, FramesAllocateNothing)
