@@ -1,6 +1,6 @@
 // The real game started under a window: the entity pool after start-up, the
-// lit ground with the idle player's shadow, the overlay registry and the
-// overlay's flash, and that frames allocate nothing.
+// lit ground with each player's shadow, the landing dust, the overlay
+// registry and the overlay's flash, and that frames allocate nothing.
 #include "button_manager.h"
 #include "camera_animator.h"
 #include "entity_manager.h"
@@ -12,6 +12,7 @@
 #include "resource_manager.h"
 #include "shader_manager.h"
 #include "states/gameplay.h"
+#include "states/main_menu.h"
 #include "support/alloc_counter.h"
 #include "support/driver.h"
 #include "support/raylib_spy.h"
@@ -102,27 +103,46 @@ TEST(GameScene, PoolHoldsGroundButtonsPlayersAndLasersInCreationOrder)
     }
 }
 
-TEST(GameScene, MenuViewShowsTheLitGroundAndThePlayersShadow)
+// Where the line from the player's centre along the light meets the floor
+// (world y = 0) lies in the player's shadow; the open floor at the same
+// distance on the other side of the player is lit.
+void expectShadowOf(const Driver& driver, const player::Player& player)
 {
-    Driver driver(gameHooks());
-    driver.run(30);
-    driver.stepAndCapture();
-    driver.screenshot("menu.png");
-
-    // Where the line from the player's centre along the light meets the floor
-    // (world y = 0) lies in the player's shadow.
-    const Vector3 player = player_manager::player1.entity->position.toRaylib();
+    SCOPED_TRACE(player.index == 0 ? "player 1" : "player 2");
+    const Vector3 feet = player.entity->position.toRaylib();
     const Vector3 light_dir = Vector3RotateByQuaternion({0.0f, 0.0f, -1.0f}, game::light_caster.transform.rotation);
-    const Vector3 center{player.x, player.y + 0.3f, player.z};
+    const Vector3 center{feet.x, feet.y + 0.3f, feet.z};
     const Vector3 shadow = Vector3Add(center, Vector3Scale(light_dir, center.y / -light_dir.y));
-    // Open floor at the same distance from the player, on the far side of the light.
-    const Vector3 open{2.0f * player.x - shadow.x, 0.0f, shadow.z};
+    const Vector3 open{2.0f * feet.x - shadow.x, 0.0f, shadow.z};
 
     const Color in_shadow = pixelAt(driver, shadow);
     const Color lit = pixelAt(driver, open);
     EXPECT_GT(luminance(lit), 120.0f);  // the platform is lit, not in darkness
     EXPECT_LT(luminance(in_shadow), 0.75f * luminance(lit));
     EXPECT_GT(luminance(in_shadow), 0.3f * luminance(lit));  // shadows keep their ambient light
+}
+
+// The light's view has to take in both platforms: each player casts its
+// shadow, seen close up behind the menu and from the play view.
+TEST(GameScene, EachPlayerCastsAShadowOnItsPlatform)
+{
+    Driver driver(gameHooks());
+    driver.run(30);
+    driver.stepAndCapture();
+    driver.screenshot("menu.png");
+    expectShadowOf(driver, player_manager::player1);
+
+    states::main_menu::onLocalClick();
+    driver.run(30);  // the glide into the play view
+    driver.tapKey(KEY_SPACE);
+    driver.tapKey(KEY_K);
+    driver.run(60);  // both drop onto their platforms
+    ASSERT_TRUE(input_manager::allPlayersJoined());
+    ASSERT_TRUE(player_manager::player1.is_grounded && player_manager::player2.is_grounded);
+    driver.stepAndCapture();
+    driver.screenshot("play.png");
+    expectShadowOf(driver, player_manager::player1);
+    expectShadowOf(driver, player_manager::player2);
 }
 
 // The ground model's field is cut to what the view cameras can see: wherever
