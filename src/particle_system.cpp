@@ -19,7 +19,7 @@ namespace tarvok::particle_system {
 
 constexpr const char* texture_path = "assets/textures/particle.png";
 // A particle is a few pixels across on screen: 1024 pixels a side is already
-// far more than it can show, and holds a decoded texture to 8 MB at most.
+// far more than it can show, and keeps decoding to a few megabytes.
 constexpr std::uint32_t texture_max_side_px = 1024;
 // Room for an uncompressed PNG of that size at 16 bits per channel.
 constexpr std::size_t texture_file_max_bytes = std::size_t{16} << 20;
