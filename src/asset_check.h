@@ -36,7 +36,8 @@ bool checkFont(Bytes font);
 // ---------------------------------------------------------------- GUI style
 
 // A raygui 3.2 style file (text or binary form) whose every entry stays inside
-// raygui's style table, and whose lines fit raygui's line buffer. A style that
+// raygui's style table with a value raygui can draw with (any colour; lengths
+// from 0 to 16384 px), and whose lines fit raygui's line buffer. A style that
 // names a font file, or carries a compressed font atlas, is refused: raygui
 // would hand that font to raylib unchecked.
 bool checkStyle(Bytes style);
@@ -44,8 +45,8 @@ bool checkStyle(Bytes style);
 // ---------------------------------------------------------------- sounds
 
 // A RIFF/WAVE sound of plain PCM (8, 16, 24 or 32 bits) or float samples
-// (32 or 64 bits), 1 or 2 channels, 8 to 192 kHz, whose format and data
-// chunks lie inside the file.
+// (32 or 64 bits), 1 or 2 channels, 8 to 192 kHz, at most 5 seconds long,
+// whose format and data chunks lie inside the file.
 bool checkWave(Bytes wave);
 
 // ---------------------------------------------------------------- models: OBJ and MTL
