@@ -44,9 +44,14 @@ bool checkStyle(Bytes style);
 
 // ---------------------------------------------------------------- sounds
 
+// Every play of a sound is converted whole to the device's rate as stereo
+// floats: a 5 s sound makes 1.9 MB at 48 kHz (7.7 MB at 192 kHz) per play,
+// with 32 plays at most. The game's longest effect lasts 0.6 s.
+inline constexpr std::uint32_t max_sound_seconds = 5;
+
 // A RIFF/WAVE sound of plain PCM (8, 16, 24 or 32 bits) or float samples
-// (32 or 64 bits), 1 or 2 channels, 8 to 192 kHz, at most 5 seconds long,
-// whose format and data chunks lie inside the file.
+// (32 or 64 bits), 1 or 2 channels, 8 to 192 kHz, at most max_sound_seconds
+// long, whose format and data chunks lie inside the file.
 bool checkWave(Bytes wave);
 
 // ---------------------------------------------------------------- models: OBJ and MTL

@@ -29,11 +29,6 @@ constexpr std::uint32_t max_channels = 2;
 constexpr std::array<std::uint32_t, 4> pcm_sample_bits{8, 16, 24, 32};
 constexpr std::array<std::uint32_t, 2> float_sample_bits{32, 64};
 
-// Every play is converted whole to the device's rate as stereo floats: a
-// 5 s sound makes 1.9 MB at 48 kHz (7.7 MB at 192 kHz) per play, with 32 plays
-// at most. The game's longest effect lasts 0.6 s.
-constexpr std::uint64_t max_sound_seconds = 5;
-
 // What the length of a sound depends on.
 struct WaveFormat {
     std::uint64_t rate_hz = 0;
@@ -73,7 +68,7 @@ std::optional<WaveFormat> checkWaveFormat(const Reader& fmt)
 // dr_wav decodes every whole frame of the data chunk.
 bool lengthHolds(const WaveFormat& format, std::uint64_t data_bytes)
 {
-    return data_bytes / format.frame_bytes <= max_sound_seconds * format.rate_hz;
+    return data_bytes / format.frame_bytes <= std::uint64_t{max_sound_seconds} * format.rate_hz;
 }
 
 }  // namespace
