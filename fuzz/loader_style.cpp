@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -77,14 +78,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     tarvok::fuzz::openHiddenWindow();
     scratch = new tarvok::fuzz::ScratchDir;
+    std::atexit([] { delete scratch; });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     scratch->write(style_file, data, size);
-    const tarvok::fuzz::WorkingDir inside = scratch->enter();
-    if (tarvok::ui::loadStyle(style_file)) {
+    // By its full path, so that the working directory, where libFuzzer saves
+    // an input that fails, stays the fuzzer's own.
+    const std::string path = (scratch->path() / style_file).string();
+    if (tarvok::ui::loadStyle(path.c_str())) {
         BeginDrawing();
         drawControls("SOUND EFFECTS");
         drawControls(long_caption);

@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     }
     scratch = new tarvok::fuzz::ScratchDir;
+    std::atexit([] { delete scratch; });
     return 0;
 }
 
