@@ -23,12 +23,14 @@ MAX_PEAK_KB=$((512 * 1024))            # the game with its assets stays far belo
 # Deterministic random bytes: N SEED.
 random_bytes() { python3 -c 'import random, sys; random.seed(int(sys.argv[2])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[1])))' "$@"; }
 
-# A valid mono 16-bit WAV of N frames at RATE Hz: N RATE.
+# A valid mono WAV of silence, N frames at RATE Hz of BITS-bit samples (16
+# unless given): N RATE [BITS].
 wave_at() {
     python3 -c 'import struct, sys
 frames, rate = int(sys.argv[1]), int(sys.argv[2])
-data = b"\0\0" * frames
-fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
+bits = int(sys.argv[3]) if len(sys.argv) > 3 else 16
+data = (b"\x80" if bits == 8 else b"\0" * (bits // 8)) * frames
+fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * bits // 8, bits // 8, bits)
 sys.stdout.buffer.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE"
     + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)' "$@"
 }
@@ -57,6 +59,12 @@ font_truncated() { truncate -s 16000 fonts/GloriaHallelujah-Regular.ttf; }
 style_out_of_table() { echo 'p 100000 0 0x00000001' >>ui_theme.rgs; }
 style_negative_control() { echo 'p -7 1 0x00000001' >>ui_theme.rgs; }
 click_at_1_hz() { wave_at 1800 1 >audio/click.wav; }
+# A file of 8 MiB, the most the game reads, is 17 minutes of it: raylib would
+# convert all of that to the device's rate at every click.
+click_8_mib_at_8_khz() { wave_at $(((8 << 20) - 44)) 8000 8 >audio/click.wav; }
+# raygui doubles these and subtracts them from the control's size in int arithmetic.
+style_border_width_max() { echo 'p 02 12 0x7fffffff' >>ui_theme.rgs; }
+style_check_padding_min() { echo 'p 06 16 0x80000000' >>ui_theme.rgs; }
 obj_index_past_end() { echo 'f 1 2 99999999' >>models/button.obj; }
 obj_nul_first() { { printf '\0'; cat models/button.obj; } >models/button.tmp && mv models/button.tmp models/button.obj; }
 model_is_a_folder() { rm models/grass.obj && mkdir models/grass.obj; }
@@ -80,6 +88,9 @@ CASES=(
     "style_out_of_table | raygui"
     "style_negative_control | raygui"
     "click_at_1_hz | game"
+    "click_8_mib_at_8_khz | game"
+    "style_border_width_max | raygui"
+    "style_check_padding_min | raygui"
     "obj_index_past_end | game"
     "obj_nul_first | game"
     "model_is_a_folder | game"
