@@ -44,6 +44,7 @@ test: build
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, linked against
 # GLFW and raylib built with the same sanitizers (a second prefix in the deps
 # cache, built on first use), so that a fault inside them fails the soak too.
+# The loader fuzzers (fuzz/loader_*.cpp) run in the same build, beside it.
 SOAK_BUILD_DIR ?= build-asan
 soak:
 	@scripts/setup.sh --sanitized
@@ -51,7 +52,7 @@ soak:
 	if ! grep -qsx "TARVOK_DEPS_DIR:PATH=$$prefix" $(SOAK_BUILD_DIR)/CMakeCache.txt || [ ! -f $(SOAK_BUILD_DIR)/build.ninja ]; then \
 		cmake -S . -B $(SOAK_BUILD_DIR) -G Ninja -DTARVOK_DEPS_DIR="$$prefix" -DTARVOK_SANITIZE=ON >/dev/null || exit 1; \
 	fi
-	@cmake --build $(SOAK_BUILD_DIR) -j $(JOBS) --target soak_tests
+	@cmake --build $(SOAK_BUILD_DIR) -j $(JOBS) --target soak_tests loader_fuzzers
 	@cd $(SOAK_BUILD_DIR) && if [ -n "$$DISPLAY" ]; then \
 		ctest --output-on-failure -L soak; \
 	else \

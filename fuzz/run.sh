@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Runs a libFuzzer target for a bounded time in the working directory.
-# usage: run.sh FUZZER SECONDS DICTIONARY SEED...   (a SEED is a file or a directory of them)
+# usage: run.sh [-FLAG=VALUE...] FUZZER SECONDS DICTIONARY SEED...
+#   (a SEED is a file or a directory of them; leading flags go to libFuzzer and
+#   win over the defaults here)
 # libFuzzer adds what it finds to its first corpus directory: it gets copies,
 # so the seeds in the repository and the shipped assets stay as they are.
 set -eu
+flags=()
+while [[ $1 == -* ]]; do
+    flags+=("$1")
+    shift
+done
 fuzzer=$1 seconds=$2 dictionary=$3
 shift 3
 rm -rf corpus
@@ -12,4 +19,4 @@ for seed in "$@"; do
     if [ -d "$seed" ]; then cp "$seed"/* corpus/; else cp "$seed" corpus/; fi
 done
 exec "$fuzzer" -dict="$dictionary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix=crash- corpus
+    -print_final_stats=1 -artifact_prefix=crash- "${flags[@]}" corpus
