@@ -19,8 +19,6 @@ namespace {
 // The largest atlas the font check lets raylib make.
 constexpr long long max_atlas_pixels = 2048LL * 2048LL;
 
-tarvok::fuzz::ScratchDir* scratch = nullptr;
-
 // The game never frees its fonts; here each input's must go before the next.
 void release(Font& font)
 {
@@ -35,20 +33,26 @@ void release(Font& font)
     font = GetFontDefault();
 }
 
+// Removed when the run ends normally; after a crash it stays, with the input.
+const tarvok::fuzz::ScratchDir& scratch()
+{
+    static const tarvok::fuzz::ScratchDir dir;
+    return dir;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The atlas becomes a texture: raylib needs its GL context.
     tarvok::fuzz::openHiddenWindow();
-    scratch = new tarvok::fuzz::ScratchDir;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    scratch->write("assets/fonts/GloriaHallelujah-Regular.ttf", data, size);
-    const tarvok::fuzz::WorkingDir inside = scratch->enter();
+    scratch().write("assets/fonts/GloriaHallelujah-Regular.ttf", data, size);
+    const tarvok::fuzz::WorkingDir inside = scratch().enter();
     tarvok::ui::loadFonts();
     release(tarvok::ui::font_large);
     release(tarvok::ui::font_medium);

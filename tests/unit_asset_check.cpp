@@ -287,7 +287,7 @@ void setAdvances(Bytes& font, std::uint32_t advance)
     for (std::uint32_t i = 0; i < be16(font, tableOffset(font, "hhea") + 34); ++i) putBe16(font, hmtx + 4 * i, advance);
 }
 
-// The shipped font's vertical metrics, in font units: its line height.
+// The shipped font's ascent and descent, in font units, and so its line height.
 constexpr int kAscent = 1439;
 constexpr int kDescent = -591;
 constexpr int kLine = kAscent - kDescent;
@@ -461,9 +461,8 @@ TEST(AssetCheckFont, ShippedFontPassesAndDamagedOnesFail)
             false},
         {"boxes without outlines: bitmaps left unwritten",
             [](Bytes& f) {
-                Bytes empty(10);
-                for (const int v : {0, 0, 500, 500}) appendBe16(empty, static_cast<std::uint16_t>(v));
-                empty.erase(empty.begin() + 2, empty.begin() + 10);  // 0 contours, then the box
+                Bytes empty;
+                for (const std::uint32_t word : {0, 0, 0, 500, 500}) appendBe16(empty, word);  // no contours, a box
                 outlineEveryLetter(f, empty);
             },
             false},
@@ -476,6 +475,52 @@ TEST(AssetCheckFont, ShippedFontPassesAndDamagedOnesFail)
             [](Bytes& f) {
                 setLineMetrics(f, 20000, -100);
                 putBe16(f, tableOffset(f, "hmtx") + 4 * glyphFor(f, ' '), 0x8000);
+            },
+            false},
+        // stb_truetype reads 32-bit numbers through an int: 0x80000000 and up
+        // are undefined behaviour, wherever it reads one.
+        {"empty glyphs at offsets far past glyf",
+            [](Bytes& f) {
+                outlineEveryLetter(f, rectangle({0, 0, 500, 500}));  // long loca offsets
+                const std::size_t loca = tableOffset(f, "loca");
+                const std::uint32_t glyphs = be16(f, tableOffset(f, "maxp") + 4);
+                for (std::uint32_t g = glyphFor(f, ' '); g <= glyphs; ++g) putBe32(f, loca + 4 * g, 0xDBDBDBDB);
+            },
+            false},
+        {"a first Unicode map far past the cmap table",
+            [](Bytes& f) { putBe32(f, tableOffset(f, "cmap") + 4 + 4, 0xDBDBDBDB); }, false},
+        {"character groups up to one from 0xDB000000",
+            [](Bytes& f) {
+                Bytes cmap;
+                for (const std::uint32_t word : {0u, 1u, 3u, 10u}) appendBe16(cmap, word);  // one map, Unicode
+                appendBe16(cmap, 0);
+                appendBe16(cmap, 12);
+                appendBe16(cmap, 12);  // format 12
+                appendBe16(cmap, 0);
+                const auto append32 = [&](std::uint32_t v) {
+                    appendBe16(cmap, v >> 16);
+                    appendBe16(cmap, v & 0xFFFF);
+                };
+                append32(16 + 12 * 96);  // length
+                append32(0);             // language
+                append32(96);            // groups
+                for (std::uint32_t code = ' '; code <= '~'; ++code) {
+                    append32(code);
+                    append32(code);
+                    append32(glyphFor(f, code));
+                }
+                for (const std::uint32_t v : {0xDB000000u, 0xDB000010u, 0u}) append32(v);
+                const std::size_t record = tableRecord(f, "cmap");
+                putBe32(f, record + 8, static_cast<std::uint32_t>(f.size()));
+                putBe32(f, record + 12, static_cast<std::uint32_t>(cmap.size()));
+                f.insert(f.end(), cmap.begin(), cmap.end());
+            },
+            false},
+        {"a kern table far past the file",
+            [](Bytes& f) {
+                const std::size_t record = tableRecord(f, "VDMX");
+                std::memcpy(&f.at(record), "kern", 4);
+                putBe32(f, record + 8, 0xDBDBDBDB);
             },
             false},
         {"no printable character in the character map: raylib takes it for all 95",

@@ -77,6 +77,13 @@ constexpr std::uint32_t component_more = 0x20;
 constexpr std::uint32_t component_xy_scale = 0x40;
 constexpr std::uint32_t component_matrix = 0x80;
 
+// stb_truetype reads 32-bit numbers through an int, whose sign bit this is.
+constexpr std::uint32_t sign_bit = 0x80000000;
+
+// Tables stb_truetype looks up but the menus never use: it reads their offsets
+// only.
+constexpr std::string_view optional_tables[] = {"kern", "GPOS"};
+
 // Character map platforms and encodings stb_truetype accepts.
 constexpr std::uint32_t platform_unicode = 0;
 constexpr std::uint32_t platform_microsoft = 3;
@@ -174,7 +181,21 @@ Reader findTable(const Reader& file, std::string_view tag)
     return {{}, file.ok};
 }
 
-// The subtable stb_truetype settles on: the last Unicode one listed.
+// The offset of the table stb_truetype finds for `tag`, when there is one,
+// lies inside the file.
+void checkOptionalTable(const Reader& file, std::string_view tag)
+{
+    const std::uint32_t count = file.be16(4);
+    for (std::uint32_t i = 0; i < count && *file.ok; ++i) {
+        const std::uint64_t record = sfnt_header_bytes + i * table_record_bytes;
+        if (!file.tagAt(record, tag)) continue;
+        file.has(file.be32(record + 8), 0);
+        return;
+    }
+}
+
+// The subtable stb_truetype settles on: the last Unicode one listed. It reads
+// the offset of every Unicode one on the way, each of which must lie inside.
 Reader findCharMap(const Reader& cmap)
 {
     const std::uint32_t count = cmap.be16(2);
@@ -186,7 +207,9 @@ Reader findCharMap(const Reader& cmap)
         const bool unicode = platform == platform_unicode ||
             (platform == platform_microsoft &&
                 (encoding == microsoft_unicode_bmp || encoding == microsoft_unicode_full));
-        if (unicode) chosen = cmap.be32(record + 4);
+        if (!unicode) continue;
+        chosen = cmap.be32(record + 4);
+        cmap.has(*chosen, 0);
     }
     if (!chosen) {
         cmap.fail();
@@ -225,22 +248,30 @@ std::uint32_t glyphInSegments(const Reader& map, std::uint32_t code)
 }
 
 // Groups of characters (formats 12 and 13), searched as stb_truetype does.
+// It assembles each 32-bit number it reads by shifting the first byte into an
+// int's sign bit, which is undefined from 0x80 on.
 std::uint32_t glyphInGroups(const Reader& map, std::uint32_t format, std::uint32_t code)
 {
-    const std::uint32_t groups = map.be32(12);
+    const auto number = [&](std::uint64_t at) {
+        const std::uint32_t value = map.be32(at);
+        if (value >= sign_bit) map.fail();
+        return value;
+    };
+    const std::uint32_t groups = number(12);
     if (!map.has(16, static_cast<std::uint64_t>(groups) * 12)) return 0;
     std::uint32_t low = 0;
     std::uint32_t high = groups;
     while (low < high) {
         const std::uint32_t mid = low + ((high - low) >> 1);
         const std::uint64_t group = 16 + static_cast<std::uint64_t>(mid) * 12;
-        const std::uint32_t start = map.be32(group);
+        const std::uint32_t start = number(group);
+        const std::uint32_t end = number(group + 4);
         if (code < start) {
             high = mid;
-        } else if (code > map.be32(group + 4)) {
+        } else if (code > end) {
             low = mid + 1;
         } else {
-            const std::uint32_t first_glyph = map.be32(group + 8);
+            const std::uint32_t first_glyph = number(group + 8);
             return format == 12 ? first_glyph + (code - start) : first_glyph;
         }
     }
@@ -283,8 +314,13 @@ Reader outlineOf(const TrueType& font, std::uint32_t glyph)
         start = font.loca.be32(glyph * 4ull);
         end = font.loca.be32(glyph * 4ull + 4);
     }
+    // stb_truetype reads the offsets of an empty glyph too: they must lie
+    // inside glyf like any others.
     if (end < start) font.glyf.fail();
-    if (end <= start) return {{}, font.glyf.ok};
+    if (end <= start) {
+        font.glyf.has(start, 0);
+        return {{}, font.glyf.ok};
+    }
     return font.glyf.part(start, end - start);
 }
 
@@ -597,6 +633,7 @@ bool checkFont(Bytes bytes, std::span<const int> sizes_px)
     const Reader hhea = findTable(file, "hhea");
     const Reader maxp = findTable(file, "maxp");
     TrueType font{findCharMap(cmap), findTable(file, "loca"), findTable(file, "glyf"), findTable(file, "hmtx")};
+    for (const std::string_view tag : optional_tables) checkOptionalTable(file, tag);
     if (!ok) return false;
 
     font.loca_format = head.be16(50);

@@ -4,11 +4,14 @@ the Python 3 standard library only.
 
     font_damage.py DAMAGE FILE   damages the font FILE in place
     font_damage.py --seeds DIR   writes a small font of our own and each
-                                 damage of it into DIR (the fuzzer's seeds)
+                                 damage of it into DIR (the fuzzer's seeds;
+                                 fuzz/corpus/font also keeps, as found-*.ttf,
+                                 inputs the fuzzers found)
 
 Every damage is one that raylib 6.0 and its stb_truetype once took badly: a
-crash, a read past a buffer, or seconds of rasterising per letter. The game's
-font check must refuse each, and the game then draws with raylib's own font.
+crash, a read past a buffer, undefined behaviour, or seconds of rasterising
+per letter. The game's font check must refuse each, and the game then draws
+with raylib's own font.
 """
 
 import os
@@ -229,6 +232,61 @@ def thousand_components(font):
     replace_outlines(font, outline)
 
 
+# stb_truetype reads 32-bit numbers through an int: from 0x80000000 on, the
+# shift into its sign bit is undefined behaviour, which the sanitized game
+# stops at.
+FAR = 0xDBDBDBDB
+
+
+def empty_glyphs_far_past(font):
+    """The space and every glyph after it empty, at an offset far past glyf."""
+    outline_letters(font, rectangle(0, 0, 500, 500))  # long loca offsets
+    loca = table(font, "loca")
+    for glyph in range(glyph_for(font, ord(" ")), glyph_count(font) + 1):
+        struct.pack_into(">I", font, loca + 4 * glyph, FAR)
+
+
+def unicode_map_far_past(font):
+    """A second Unicode map, listed first, far past the cmap table: stb_truetype
+    reads every Unicode map's offset and keeps the last."""
+    cmap = table(font, "cmap")
+    count = struct.unpack_from(">H", font, cmap + 2)[0]
+    records = bytes(font[cmap + 4:cmap + 4 + 8 * count])
+    maps = bytes(font[cmap + 4 + 8 * count:cmap + tables(font)["cmap"][2]])
+    new = struct.pack(">HHHHI", 0, count + 1, 3, 1, FAR)
+    for i in range(count):
+        platform, encoding, offset = struct.unpack_from(">HHI", records, 8 * i)
+        new += struct.pack(">HHI", platform, encoding, offset + 8)
+    new += maps
+    struct.pack_into(">II", font, tables(font)["cmap"][0] + 8, len(font), len(new))
+    font += new
+
+
+def character_group_far_past(font):
+    """The characters in groups (format 12), the last from 0xDB000000 on: the
+    search for the last letters reads it."""
+    groups = [(code, code, glyph_for(font, code)) for code in range(32, 127)] + [(0xDB000000, 0xDB000010, 0)]
+    cmap = struct.pack(">HHHHI", 0, 1, 3, 10, 12)
+    cmap += struct.pack(">HHIII", 12, 0, 16 + 12 * len(groups), 0, len(groups))
+    cmap += b"".join(struct.pack(">III", *group) for group in groups)
+    struct.pack_into(">II", font, tables(font)["cmap"][0] + 8, len(font), len(cmap))
+    font += cmap
+
+
+def kern_far_past(font):
+    """A kern table listed far past the end of the file (the game never uses
+    one; stb_truetype reads its offset)."""
+    count = struct.unpack_from(">H", font, 4)[0]
+    end = 12 + 16 * count
+    # One more record in the directory moves every table 16 bytes on.
+    directory = bytearray(font[:end])
+    struct.pack_into(">H", directory, 4, count + 1)
+    for record in range(12, end, 16):
+        struct.pack_into(">I", directory, record + 8, struct.unpack_from(">I", directory, record + 8)[0] + 16)
+    directory += b"kern" + struct.pack(">III", 0, FAR, 0)
+    font[:end] = directory
+
+
 DAMAGES = {
     "line-1-high": line_1_high,
     "letters-over-rows": letters_over_rows,
@@ -240,6 +298,10 @@ DAMAGES = {
     "negative-space-advance": negative_space_advance,
     "no-printable-characters": no_printable_characters,
     "thousand-components": thousand_components,
+    "empty-glyphs-far-past": empty_glyphs_far_past,
+    "unicode-map-far-past": unicode_map_far_past,
+    "character-group-far-past": character_group_far_past,
+    "kern-far-past": kern_far_past,
 }
 
 # ---------------------------------------------------------------- a font of our own
