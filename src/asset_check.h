@@ -52,6 +52,16 @@ bool checkStyle(Bytes style);
 // chunks lie inside the file.
 bool checkWave(Bytes wave);
 
+// ---------------------------------------------------------------- images
+
+// A PNG that raylib's decoder turns into at most `max_side` by `max_side`
+// pixels without holding much more than those pixels take: the signature,
+// the header chunk first with a colour type and bit depth PNG allows, every
+// chunk inside the file up to the end chunk, and image data that is one whole
+// zlib stream inflating to no more than twice the header's pixel rows.
+// Apple's CgBI variant is refused.
+bool checkPng(Bytes png, std::uint32_t max_side);
+
 // ---------------------------------------------------------------- models: OBJ and MTL
 // Held to what raylib 6.0's bundled OBJ reader handles safely: lines shorter
 // than its 4095-byte line buffer, faces of at most 5 corners (it triangulates

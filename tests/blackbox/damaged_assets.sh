@@ -36,6 +36,24 @@ sys.stdout.buffer.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(d
     + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)' "$@"
 }
 
+# A PNG of WIDTH x HEIGHT 8-bit RGBA pixels whose image data inflates to
+# INFLATED zero bytes, as copies of 258 bytes in deflate's fixed code: 13 bits
+# on disk for every 258 bytes in memory. WIDTH HEIGHT INFLATED.
+png_of_zeros() {
+    python3 -c 'import struct, sys, zlib
+width, height, inflated = map(int, sys.argv[1:])
+copies, literals = divmod(inflated - 1, 258)
+# The bits in the order they are read: last block, fixed code, a literal 0,
+# the copies (length 258, distance 1), the other zeros, end of block.
+bits = "1" + "10" + "00110000" + "1100010100000" * copies + "00110000" * literals + "0000000"
+bits += "0" * (-len(bits) % 8)
+deflate = int(bits[::-1], 2).to_bytes(len(bits) // 8, "little")
+def chunk(kind, data): return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    + chunk(b"IDAT", b"\x78\x01" + deflate + struct.pack(">I", (inflated % 65521) << 16 | 1))  # Adler-32 of zeros
+    + chunk(b"IEND", b""))' "$@"
+}
+
 # Damages, run inside the copied assets folder.
 font_random() { random_bytes 33432 10 >fonts/GloriaHallelujah-Regular.ttf; }
 font_truncated() { truncate -s 16000 fonts/GloriaHallelujah-Regular.ttf; }
@@ -57,6 +75,14 @@ obj_long_comment() {
     { printf '#%.0s' $(seq 5000); echo; cat models/button.obj; } >models/button.tmp && mv models/button.tmp models/button.obj
 }
 no_assets_folder() { :; }
+# Files raylib used to open by itself: it waited for ever on a FIFO, decoded
+# whatever size a PNG declared, and read a shader file whole.
+particle_fifo() { rm textures/particle.png && mkfifo textures/particle.png; }
+particle_8192_square() { png_of_zeros 8192 8192 $((8192 * (1 + 8192 * 4))) >textures/particle.png; }
+particle_inflates_to_1_gb() { png_of_zeros 32 32 $((1 << 30)) >textures/particle.png; }
+lit_shader_fifo() { rm shaders/glsl330/geom.fs && mkfifo shaders/glsl330/geom.fs; }
+overlay_shader_fifo() { rm shaders/glsl330/overlay.fs && mkfifo shaders/glsl330/overlay.fs; }
+overlay_shader_1_gb() { truncate -s 1G shaders/glsl330/overlay.fs; }   # sparse: NULs on no disk space
 
 # "damage | GUI style in force (game or raygui)"
 CASES=(
@@ -76,6 +102,12 @@ CASES=(
     "model_is_a_folder | game"
     "obj_long_comment | game"
     "no_assets_folder | raygui"
+    "particle_fifo | game"
+    "particle_8192_square | game"
+    "particle_inflates_to_1_gb | game"
+    "lit_shader_fifo | game"
+    "overlay_shader_fifo | game"
+    "overlay_shader_1_gb | game"
 )
 
 sound_effects_saved() { grep -qsx 'enable_sound_effects=false' "$BB_WORK/settings.cfg"; }
