@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// The sizes the menus load the font at.
+constexpr int sizes_px[] = {128, 64};
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    (void)tarvok::asset_check::checkFont({data, size});
+    (void)tarvok::asset_check::checkFont({data, size}, sizes_px);
     return 0;
 }

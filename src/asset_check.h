@@ -28,10 +28,14 @@ std::optional<std::vector<std::uint8_t>> readRegularFile(const char* path, std::
 // ---------------------------------------------------------------- fonts
 
 // A TrueType font raylib can turn into the printable ASCII characters
-// (32 to 126) without reading outside the file: the table directory and the
-// tables stb_truetype uses lie inside it, and the character map, metrics and
-// outlines of those characters lie inside their tables.
-bool checkFont(Bytes font);
+// (32 to 126) at each of `sizes_px` without reading outside the file or its
+// own buffers: the table directory and the tables stb_truetype uses lie
+// inside the file, and the character map, metrics and outlines of those
+// characters inside their tables; each outline lies inside its box, and every
+// glyph's bitmap fits the atlas raylib packs at each size. The outlines'
+// points and the atlas are bounded, so that loading takes a fraction of a
+// second and a few tens of MB.
+bool checkFont(Bytes font, std::span<const int> sizes_px);
 
 // ---------------------------------------------------------------- GUI style
 

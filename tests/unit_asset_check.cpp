@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -132,10 +133,15 @@ std::size_t charMapOffset(const Bytes& font)
     return chosen;
 }
 
-// Replaces every outline with components of the next glyph, `per_glyph` of
-// them, `depth` glyphs deep (the last one empty): no points at all, yet
-// per_glyph to the power depth components to follow for each character.
-void nestComponents(Bytes& font, std::uint32_t per_glyph, std::uint32_t depth)
+void appendBe16(Bytes& b, std::uint32_t v)
+{
+    b.resize(b.size() + 2);
+    putBe16(b, b.size() - 2, v);
+}
+
+// Replaces every glyph's outline with outline(glyph), empty for none, in glyf
+// and loca tables appended to the file (long loca offsets).
+void replaceOutlines(Bytes& font, const std::function<Bytes(std::uint32_t)>& outline)
 {
     const std::uint32_t glyphs = be16(font, tableOffset(font, "maxp") + 4);
     Bytes glyf;
@@ -143,15 +149,9 @@ void nestComponents(Bytes& font, std::uint32_t per_glyph, std::uint32_t depth)
     for (std::uint32_t glyph = 0; glyph < glyphs; ++glyph) {
         loca.resize(loca.size() + 4);
         putBe32(loca, loca.size() - 4, static_cast<std::uint32_t>(glyf.size()));
-        if (glyph == depth) continue;
-        const std::uint32_t next = glyph < depth ? glyph + 1 : 1;
-        glyf.resize(glyf.size() + 10);  // -1 contours, then an empty box
-        putBe16(glyf, glyf.size() - 10, 0xFFFF);
-        for (std::uint32_t i = 0; i < per_glyph; ++i) {
-            glyf.resize(glyf.size() + 6);
-            putBe16(glyf, glyf.size() - 6, i + 1 < per_glyph ? 0x22 : 0x02);  // x/y offsets, more to come
-            putBe16(glyf, glyf.size() - 4, next);
-        }
+        const Bytes bytes = outline(glyph);
+        glyf.insert(glyf.end(), bytes.begin(), bytes.end());
+        if (glyf.size() % 2 != 0) glyf.push_back(0);
     }
     loca.resize(loca.size() + 4);
     putBe32(loca, loca.size() - 4, static_cast<std::uint32_t>(glyf.size()));
@@ -164,6 +164,136 @@ void nestComponents(Bytes& font, std::uint32_t per_glyph, std::uint32_t depth)
         font.insert(font.end(), table->begin(), table->end());
     }
 }
+
+// Replaces every outline with components of the next glyph, `per_glyph` of
+// them, `depth` glyphs deep (the last one empty): no points at all, yet
+// per_glyph to the power depth components to follow for each character.
+void nestComponents(Bytes& font, std::uint32_t per_glyph, std::uint32_t depth)
+{
+    replaceOutlines(font, [&](std::uint32_t glyph) {
+        Bytes outline;
+        if (glyph == depth) return outline;
+        const std::uint32_t next = glyph < depth ? glyph + 1 : 1;
+        outline.resize(10);  // -1 contours, then an empty box
+        putBe16(outline, 0, 0xFFFF);
+        for (std::uint32_t i = 0; i < per_glyph; ++i) {
+            appendBe16(outline, i + 1 < per_glyph ? 0x22 : 0x02);  // x/y offsets, more to come
+            appendBe16(outline, next);
+            appendBe16(outline, 0);  // offsets of 0 and 0, in bytes
+        }
+        return outline;
+    });
+}
+
+struct Point {
+    int x;
+    int y;
+    bool on_curve = true;
+};
+
+struct Box {
+    int x0;
+    int y0;
+    int x1;
+    int y1;
+};
+
+// A simple outline of `contours`, stating `box` as its box.
+Bytes simpleOutline(const std::vector<std::vector<Point>>& contours, Box box)
+{
+    Bytes outline;
+    appendBe16(outline, static_cast<std::uint32_t>(contours.size()));
+    for (const int v : {box.x0, box.y0, box.x1, box.y1}) appendBe16(outline, static_cast<std::uint16_t>(v));
+    std::vector<Point> points;
+    for (const std::vector<Point>& contour : contours) {
+        points.insert(points.end(), contour.begin(), contour.end());
+        appendBe16(outline, static_cast<std::uint32_t>(points.size() - 1));
+    }
+    appendBe16(outline, 0);  // no instructions
+    for (const Point& p : points) outline.push_back(p.on_curve ? 1 : 0);  // every coordinate a word
+    for (int Point::*axis : {&Point::x, &Point::y}) {
+        int last = 0;
+        for (const Point& p : points) {
+            appendBe16(outline, static_cast<std::uint16_t>(p.*axis - last));
+            last = p.*axis;
+        }
+    }
+    return outline;
+}
+
+Bytes rectangle(Box box)
+{
+    return simpleOutline({{{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}}}, box);
+}
+
+// `points` corners of `box` in turn, left and right, top and bottom every
+// other time: lines across the whole box.
+Bytes zigzag(Box box, int points)
+{
+    std::vector<Point> contour;
+    for (int i = 0; i < points; ++i) contour.push_back({i % 2 == 0 ? box.x0 : box.x1, i % 4 < 2 ? box.y0 : box.y1});
+    return simpleOutline({contour}, box);
+}
+
+// A composite outline: `component` scaled by `scale` (none when 0) and moved
+// by (dx, dy), stating `box` as its box.
+Bytes composite(std::uint32_t component, int dx, int dy, double scale, Box box)
+{
+    Bytes outline;
+    appendBe16(outline, 0xFFFF);
+    for (const int v : {box.x0, box.y0, box.x1, box.y1}) appendBe16(outline, static_cast<std::uint16_t>(v));
+    appendBe16(outline, scale != 0 ? 0x0B : 0x03);  // word x/y offsets, a scale when given
+    appendBe16(outline, component);
+    appendBe16(outline, static_cast<std::uint16_t>(dx));
+    appendBe16(outline, static_cast<std::uint16_t>(dy));
+    if (scale != 0) appendBe16(outline, static_cast<std::uint16_t>(std::lround(scale * 16384)));
+    return outline;
+}
+
+// The glyph of character `code` through the character map stb_truetype uses
+// (the shipped font's is of segments, format 4).
+std::uint32_t glyphFor(const Bytes& font, std::uint32_t code)
+{
+    const std::size_t map = tableOffset(font, "cmap") + be32(font, charMapOffset(font) + 4);
+    const std::uint32_t segments = be16(font, map + 6) / 2;
+    for (std::uint32_t i = 0; i < segments; ++i) {
+        const std::size_t end = map + 14 + 2 * i;
+        const std::size_t start = end + 2 + 2 * segments;
+        const std::size_t delta = start + 2 * segments;
+        const std::size_t range_offset = delta + 2 * segments;
+        if (code > be16(font, end) || code < be16(font, start)) continue;
+        if (be16(font, range_offset) == 0) return (code + be16(font, delta)) & 0xFFFF;
+        return be16(font, range_offset + be16(font, range_offset) + 2 * (code - be16(font, start)));
+    }
+    return 0;
+}
+
+// Gives every glyph but the missing-glyph one and the space's `outline`.
+void outlineEveryLetter(Bytes& font, const Bytes& outline)
+{
+    const std::uint32_t space = glyphFor(font, ' ');
+    replaceOutlines(font, [&](std::uint32_t glyph) { return glyph == 0 || glyph == space ? Bytes{} : outline; });
+}
+
+void setLineMetrics(Bytes& font, int ascent, int descent)
+{
+    putBe16(font, tableOffset(font, "hhea") + 4, static_cast<std::uint16_t>(ascent));
+    putBe16(font, tableOffset(font, "hhea") + 6, static_cast<std::uint16_t>(descent));
+}
+
+void setAdvances(Bytes& font, std::uint32_t advance)
+{
+    const std::size_t hmtx = tableOffset(font, "hmtx");
+    for (std::uint32_t i = 0; i < be16(font, tableOffset(font, "hhea") + 34); ++i) putBe16(font, hmtx + 4 * i, advance);
+}
+
+// The shipped font's ascent and descent, in font units, and so its line height.
+constexpr int kAscent = 1439;
+constexpr int kDescent = -591;
+constexpr int kLine = kAscent - kDescent;
+
+// The sizes the menus load the font at.
+constexpr int kMenuFontSizes[] = {128, 64};
 
 struct FontCase {
     const char* name;
@@ -232,11 +362,179 @@ TEST(AssetCheckFont, ShippedFontPassesAndDamagedOnesFail)
         {"components a few deep", [](Bytes& f) { nestComponents(f, 3, 4); }, true},
         {"components nested too deep", [](Bytes& f) { nestComponents(f, 1, 9); }, false},
         {"ten components of ten components, eight deep", [](Bytes& f) { nestComponents(f, 10, 8); }, false},
+
+        // What raylib's atlas and stb_truetype's rasteriser make of the outlines.
+        {"line 1 unit high, letters 2 by 4 units: taller than raylib's atlas rows",
+            [](Bytes& f) {
+                setLineMetrics(f, 1, 0);
+                setAdvances(f, 2);
+                outlineEveryLetter(f, rectangle({0, 0, 2, 4}));
+            },
+            false},
+        {"line 1 unit high, letters 1 by 4 units: inside the atlas, over the next row's letters",
+            [](Bytes& f) {
+                setLineMetrics(f, 1, 0);
+                setAdvances(f, 1);
+                outlineEveryLetter(f, rectangle({0, 0, 1, 4}));
+            },
+            false},
+        {"line 500 up and 100 down: the letters overrun their rows", [](Bytes& f) { setLineMetrics(f, 500, -100); },
+            false},
+        {"letters one line high: their rows hold them",
+            [](Bytes& f) { outlineEveryLetter(f, rectangle({0, kDescent, kLine / 2, kAscent})); }, true},
+        {"letters two lines wide: the atlas at its largest", [](Bytes& f) {
+                setAdvances(f, 2 * kLine);
+                outlineEveryLetter(f, rectangle({0, 0, 2 * kLine, kLine / 2}));
+            },
+            true},
+        {"letters three lines wide: the atlas over its largest",
+            [](Bytes& f) {
+                setAdvances(f, 3 * kLine);
+                outlineEveryLetter(f, rectangle({0, 0, 3 * kLine, kLine / 2}));
+            },
+            false},
+        {"one letter wider than the atlas it is packed in",
+            [](Bytes& f) {
+                const std::uint32_t wide = glyphFor(f, 'W');
+                replaceOutlines(f, [&](std::uint32_t glyph) { return glyph == wide ? rectangle({0, 0, 4 * kLine, 100}) : Bytes{}; });
+            },
+            false},
+        {"outlines far outside their boxes",
+            [](Bytes& f) {
+                std::vector<Point> contour;
+                for (int i = 0; i < 100; ++i) {
+                    contour.push_back({0, 10 * i});
+                    contour.push_back({i % 2 == 0 ? -30000 : 30000, 10 * i, false});
+                }
+                outlineEveryLetter(f, simpleOutline({contour}, {0, 0, 500, 1000}));
+            },
+            false},
+        {"a component placed inside the box",
+            [](Bytes& f) {
+                const std::uint32_t space = glyphFor(f, ' ');
+                replaceOutlines(f, [&](std::uint32_t glyph) {
+                    if (glyph == 0 || glyph == space) return Bytes{};
+                    return glyph == 1 ? rectangle({0, 0, 100, 100}) : composite(1, 50, 50, 0, {50, 50, 150, 150});
+                });
+            },
+            true},
+        {"a component scaled out of the box",
+            [](Bytes& f) {
+                const std::uint32_t space = glyphFor(f, ' ');
+                replaceOutlines(f, [&](std::uint32_t glyph) {
+                    if (glyph == 0 || glyph == space) return Bytes{};
+                    return glyph == 1 ? rectangle({0, 0, 100, 100}) : composite(1, 50, 50, 1.5, {50, 50, 150, 150});
+                });
+            },
+            false},
+        {"a thousand components in one glyph: each one gathers the points anew",
+            [](Bytes& f) {
+                const std::uint32_t space = glyphFor(f, ' ');
+                const std::uint32_t many = glyphFor(f, 'W');
+                replaceOutlines(f, [&](std::uint32_t glyph) {
+                    if (glyph == 0 || glyph == space) return Bytes{};
+                    if (glyph == 1) return simpleOutline({{{10, 10}}}, {0, 0, 100, 100});
+                    Bytes outline = composite(1, 0, 0, 0, {0, 0, 100, 100});
+                    if (glyph != many) return outline;
+                    putBe16(outline, 10, 0x23);  // more to come
+                    for (int i = 1; i < 1000; ++i) {
+                        for (const std::uint32_t word : {i + 1 < 1000 ? 0x23u : 0x03u, 1u, 0u, 0u}) appendBe16(outline, word);
+                    }
+                    return outline;
+                });
+            },
+            false},
+        {"outlines of 300 points each", [](Bytes& f) { outlineEveryLetter(f, zigzag({0, kDescent, kLine, kAscent}, 300)); },
+            true},
+        {"outlines of 400 points each: too many to rasterise",
+            [](Bytes& f) { outlineEveryLetter(f, zigzag({0, kDescent, kLine, kAscent}, 400)); }, false},
+        {"a contour of one point on the curve",
+            [](Bytes& f) {
+                outlineEveryLetter(f, simpleOutline({{{0, 0}, {500, 0}, {500, 500}}, {{250, 250}}}, {0, 0, 500, 500}));
+            },
+            true},
+        {"a last contour of one point off the curve: stb_truetype reads past its points",
+            [](Bytes& f) {
+                outlineEveryLetter(
+                    f, simpleOutline({{{0, 0}, {500, 0}, {500, 500}}, {{250, 250, false}}}, {0, 0, 500, 500}));
+            },
+            false},
+        {"boxes without outlines: bitmaps left unwritten",
+            [](Bytes& f) {
+                Bytes empty;
+                for (const std::uint32_t word : {0, 0, 0, 500, 500}) appendBe16(empty, word);  // no contours, a box
+                outlineEveryLetter(f, empty);
+            },
+            false},
+        {"an outline for the space: raylib drops its bitmap unfreed",
+            [](Bytes& f) {
+                replaceOutlines(f, [](std::uint32_t glyph) { return glyph == 0 ? Bytes{} : rectangle({0, 0, 500, 500}); });
+            },
+            false},
+        {"a space advance stb_truetype reads as negative",
+            [](Bytes& f) {
+                setLineMetrics(f, 20000, -100);
+                putBe16(f, tableOffset(f, "hmtx") + 4 * glyphFor(f, ' '), 0x8000);
+            },
+            false},
+        // stb_truetype reads 32-bit numbers through an int: 0x80000000 and up
+        // are undefined behaviour, wherever it reads one.
+        {"empty glyphs at offsets far past glyf",
+            [](Bytes& f) {
+                outlineEveryLetter(f, rectangle({0, 0, 500, 500}));  // long loca offsets
+                const std::size_t loca = tableOffset(f, "loca");
+                const std::uint32_t glyphs = be16(f, tableOffset(f, "maxp") + 4);
+                for (std::uint32_t g = glyphFor(f, ' '); g <= glyphs; ++g) putBe32(f, loca + 4 * g, 0xDBDBDBDB);
+            },
+            false},
+        {"a first Unicode map far past the cmap table",
+            [](Bytes& f) { putBe32(f, tableOffset(f, "cmap") + 4 + 4, 0xDBDBDBDB); }, false},
+        {"character groups up to one from 0xDB000000",
+            [](Bytes& f) {
+                Bytes cmap;
+                for (const std::uint32_t word : {0u, 1u, 3u, 10u}) appendBe16(cmap, word);  // one map, Unicode
+                appendBe16(cmap, 0);
+                appendBe16(cmap, 12);
+                appendBe16(cmap, 12);  // format 12
+                appendBe16(cmap, 0);
+                const auto append32 = [&](std::uint32_t v) {
+                    appendBe16(cmap, v >> 16);
+                    appendBe16(cmap, v & 0xFFFF);
+                };
+                append32(16 + 12 * 96);  // length
+                append32(0);             // language
+                append32(96);            // groups
+                for (std::uint32_t code = ' '; code <= '~'; ++code) {
+                    append32(code);
+                    append32(code);
+                    append32(glyphFor(f, code));
+                }
+                for (const std::uint32_t v : {0xDB000000u, 0xDB000010u, 0u}) append32(v);
+                const std::size_t record = tableRecord(f, "cmap");
+                putBe32(f, record + 8, static_cast<std::uint32_t>(f.size()));
+                putBe32(f, record + 12, static_cast<std::uint32_t>(cmap.size()));
+                f.insert(f.end(), cmap.begin(), cmap.end());
+            },
+            false},
+        {"a kern table far past the file",
+            [](Bytes& f) {
+                const std::size_t record = tableRecord(f, "VDMX");
+                std::memcpy(&f.at(record), "kern", 4);
+                putBe32(f, record + 8, 0xDBDBDBDB);
+            },
+            false},
+        {"no printable character in the character map: raylib takes it for all 95",
+            [](Bytes& f) {
+                const std::size_t map = tableOffset(f, "cmap") + be32(f, charMapOffset(f) + 4);
+                putBe16(f, map, 6);  // a trimmed table of no characters
+                putBe16(f, map + 8, 0);
+            },
+            false},
     };
     for (const FontCase& c : cases) {
         Bytes font = shipped;
         c.damage(font);
-        EXPECT_EQ(check::checkFont(font), c.accepted) << c.name;
+        EXPECT_EQ(check::checkFont(font, kMenuFontSizes), c.accepted) << c.name;
     }
 }
 

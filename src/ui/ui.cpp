@@ -5,6 +5,7 @@
 #include "asset_check.h"
 #include "audio_manager.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -27,6 +28,7 @@ constexpr int printable_count = 95;
 
 constexpr int font_large_size_px = 128;
 constexpr int font_medium_size_px = 64;
+constexpr std::array<int, 2> font_sizes_px{font_large_size_px, font_medium_size_px};
 
 // Keeps a check box's caption clear of its box whatever the style file says.
 constexpr int checkbox_caption_padding_px = 20;
@@ -66,7 +68,7 @@ namespace {
 std::optional<std::vector<std::uint8_t>> readFontFile()
 {
     std::optional<std::vector<std::uint8_t>> file = asset_check::readRegularFile(font_path, font_file_max_bytes);
-    if (file && asset_check::checkFont(*file)) return file;
+    if (file && asset_check::checkFont(*file, font_sizes_px)) return file;
     TraceLog(LOG_WARNING, "UI: [%s] cannot be read or is damaged: using the default font", font_path);
     return std::nullopt;
 }

@@ -19,6 +19,9 @@ SOUND_EFFECTS_BOX="50 385 20 20"
 DEFAULT_BUTTON_PRESSED="151 232 255"   # BASE_COLOR_PRESSED 0x97e8ff
 DEFAULT_BOX_PRESSED="4 146 199"        # BORDER_COLOR_PRESSED 0x0492c7
 MAX_PEAK_KB=$((512 * 1024))            # the game with its assets stays far below
+# The game draws its menu about 2 s after it starts; this leaves room for a busy
+# machine, not for a file that costs the loaders tens of seconds.
+DRAWN_WITHIN=20                        # seconds
 
 # Deterministic random bytes: N SEED.
 random_bytes() { python3 -c 'import random, sys; random.seed(int(sys.argv[2])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[1])))' "$@"; }
@@ -56,6 +59,14 @@ sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBB
 # Damages, run inside the copied assets folder.
 font_random() { random_bytes 33432 10 >fonts/GloriaHallelujah-Regular.ttf; }
 font_truncated() { truncate -s 16000 fonts/GloriaHallelujah-Regular.ttf; }
+# Fonts that raylib once took badly (tools/fonts/font_damage.py says how).
+font_damage() { python3 "$TARVOK_SOURCE_DIR/tools/fonts/font_damage.py" "$1" fonts/GloriaHallelujah-Regular.ttf; }
+font_line_1_high() { font_damage line-1-high; }
+font_line_500_100() { font_damage line-500-100; }
+font_outlines_far_outside() { font_damage outlines-far-outside; }
+font_no_printable_characters() { font_damage no-printable-characters; }
+font_negative_space_advance() { font_damage negative-space-advance; }
+font_lone_off_curve_contour() { font_damage lone-off-curve-contour; }
 style_out_of_table() { echo 'p 100000 0 0x00000001' >>ui_theme.rgs; }
 style_negative_control() { echo 'p -7 1 0x00000001' >>ui_theme.rgs; }
 click_at_1_hz() { wave_at 1800 1 >audio/click.wav; }
@@ -85,6 +96,12 @@ overlay_shader_1_gb() { truncate -s 1G shaders/glsl330/overlay.fs; }   # sparse:
 CASES=(
     "font_random | game"
     "font_truncated | game"
+    "font_line_1_high | game"
+    "font_line_500_100 | game"
+    "font_outlines_far_outside | game"
+    "font_no_printable_characters | game"
+    "font_negative_space_advance | game"
+    "font_lone_off_curve_contour | game"
     "style_out_of_table | raygui"
     "style_negative_control | raygui"
     "click_at_1_hz | game"
@@ -129,7 +146,10 @@ for row in "${CASES[@]}"; do
     bb_note "$damage"
     # Without assets the menu stands on a plain background.
     if [[ $damage == no_assets_folder ]]; then BB_DRAWN_COLORS=5; else BB_DRAWN_COLORS=100; fi
+    started=$SECONDS
     bb_start_game
+    bb_note "$damage: drawn after $((SECONDS - started)) s"
+    ((SECONDS - started <= DRAWN_WITHIN)) || bb_fail "$damage: the menu took $((SECONDS - started)) s to draw"
     bb_window_origin
     bb_click_control "$SETTINGS" "$button_pressed" 300
     bb_click_control "$SOUND_EFFECTS_BOX" "$box_pressed" 20
