@@ -63,6 +63,7 @@ struct ObjReport {
     std::string problem;           // why the reader cannot take the file safely; empty if it can
     std::string material_library;  // the file its last mtllib line names, exactly as the reader takes it
     int most_corners = 0;          // corners of the largest face (3 when it is all triangles)
+    int triangles = 0;             // triangles the reader makes of the faces
 };
 
 ObjReport checkObj(std::string_view text);

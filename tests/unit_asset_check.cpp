@@ -590,6 +590,8 @@ TEST(ObjCheck, HoldsEveryFileToWhatRaylibsReaderTakesSafely)
          true},
         {"39,999 lines and the empty one after the last line end", repeated("v 0 0 0\n", 39'999), true},
         {"128 object, group and usemtl lines", repeated("o a\ng b\nusemtl c\nusemtl d\n", 32) + "v 0 0 0\n", true},
+        {"20,000 triangles (a pentagon makes 3, a face of 2 corners none)",
+         triangle_head + repeated("f 1 2 3 1 2\n", 6666) + "f 1 2 3 1\nf 1 2\n", true},
 
         {"vertex index past the end", triangle_head + "f 1 2 99999999\n", false},
         {"vertex index 0 with no vertex", "f 0 0 0\n", false},
@@ -627,6 +629,7 @@ TEST(ObjCheck, HoldsEveryFileToWhatRaylibsReaderTakesSafely)
         {"a texture index past the reader's int", triangle_head + "f 1/99999999999 1\n", false},
         {"a normal index past the reader's int", triangle_head + "f 1//99999999999 1\n", false},
         {"40,001 lines, the last one empty", repeated("v 0 0 0\n", 40'000), false},
+        {"20,001 triangles", triangle_head + repeated("f 1 2 3 1 2\n", 6667), false},
         {"129 object and group lines (a mesh each)", repeated("o a\ng b\n", 64) + "o c\nv 0 0 0\n", false},
         {"129 usemtl lines (a mesh for each change)", repeated("usemtl c\nusemtl d\n", 64) + "usemtl c\n", false},
     };

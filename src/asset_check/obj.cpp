@@ -38,13 +38,16 @@ constexpr std::size_t mtl_longest_line = obj_longest_line;
 constexpr char windows_end_of_text = '\x1a';
 
 // Sizes and counts, each far above what the game's own models need (the
-// largest, grass.obj, is 100 KB in 3,998 lines, with 7 materials and no object
-// or group line) and low enough that a model held to them loads in well under
-// a second and a few tens of MB: the reader keeps a 360-byte record for every
-// line of the OBJ, and raylib makes a mesh, with buffers on the GPU, for every
-// object or group and every change of material.
+// largest, grass.obj, is 100 KB in 3,998 lines and 2,104 triangles, with 7
+// materials and no object or group line) and low enough that a model held to
+// them loads in well under a second and a few tens of MB: the reader keeps a
+// 360-byte record for every line of the OBJ while it reads; raylib keeps 36
+// bytes for every triangle corner, in memory and again on the GPU, and makes a
+// mesh with buffers of its own for every object or group and every change of
+// material. The button model is loaded once for each of the 24 buttons.
 constexpr std::size_t obj_most_bytes = 1u << 20;
 constexpr std::size_t obj_most_lines = 40'000;
+constexpr int obj_most_triangles = 20'000;
 constexpr int obj_most_mesh_starts = 128;  // o, g and usemtl lines
 constexpr std::size_t mtl_most_bytes = 64u << 10;
 constexpr int mtl_most_materials = 128;
@@ -435,6 +438,8 @@ std::string checkFace(const char* corners_text, const Declared& so_far, const De
     if (size > obj_most_corners) {
         return "face of " + std::to_string(size) + " corners (at most " + std::to_string(obj_most_corners) + ")";
     }
+    report.triangles += std::max(size - 2, 0);
+    if (report.triangles > obj_most_triangles) return "more than " + std::to_string(obj_most_triangles) + " triangles";
     for (const Corner& corner : corners) {
         if (auto problem = checkCornerNumbers(corner); !problem.empty()) return problem;
     }
