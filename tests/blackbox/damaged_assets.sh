@@ -10,7 +10,9 @@ BB_LINK_ASSETS=0
 source "$(dirname "$0")/lib.sh"
 # A sound device, so that the game really makes its sounds (a private server).
 source "$(dirname "$0")/../support/pulse.sh"
-trap 'bb_cleanup; pulse_stop' EXIT
+# bb_cleanup returns a failed run's status, which would end the trap (set -e)
+# before the sound server is stopped.
+trap 'bb_cleanup || true; pulse_stop' EXIT
 pulse_start
 
 SETTINGS="50 350 250 75"
