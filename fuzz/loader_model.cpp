@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     tarvok::fuzz::openHiddenWindow();
     scratch = new tarvok::fuzz::ScratchDir;
+    // libFuzzer ends the run with exit(): the folder goes with it.
+    std::atexit([] { delete scratch; });
     return 0;
 }
 
