@@ -36,17 +36,33 @@ bool checkFont(Bytes font);
 // ---------------------------------------------------------------- GUI style
 
 // A raygui 3.2 style file (text or binary form) whose every entry stays inside
-// raygui's style table, and whose lines fit raygui's line buffer. A style that
+// raygui's style table with a value raygui can draw with (any colour; lengths
+// from 0 to 16384 px), and whose lines fit raygui's line buffer. A style that
 // names a font file, or carries a compressed font atlas, is refused: raygui
 // would hand that font to raylib unchecked.
 bool checkStyle(Bytes style);
 
 // ---------------------------------------------------------------- sounds
 
+// Every play of a sound is converted whole to the device's rate as stereo
+// floats: a 5 s sound makes 1.9 MB at 48 kHz (7.7 MB at 192 kHz) per play,
+// with 32 plays at most. The game's longest effect lasts 0.6 s.
+inline constexpr std::uint32_t max_sound_seconds = 5;
+
 // A RIFF/WAVE sound of plain PCM (8, 16, 24 or 32 bits) or float samples
-// (32 or 64 bits), 1 or 2 channels, 8 to 192 kHz, whose format and data
-// chunks lie inside the file.
+// (32 or 64 bits), 1 or 2 channels, 8 to 192 kHz, at most max_sound_seconds
+// long, whose format and data chunks lie inside the file.
 bool checkWave(Bytes wave);
+
+// ---------------------------------------------------------------- images
+
+// A PNG that raylib's decoder turns into at most `max_side` by `max_side`
+// pixels without holding much more than those pixels take: the signature,
+// the header chunk first with a colour type and bit depth PNG allows, every
+// chunk inside the file up to the end chunk, and image data that is one whole
+// zlib stream inflating to no more than twice the header's pixel rows.
+// Apple's CgBI variant is refused.
+bool checkPng(Bytes png, std::uint32_t max_side);
 
 // ---------------------------------------------------------------- models: OBJ and MTL
 // Held to what raylib 6.0's bundled OBJ reader handles safely: lines shorter

@@ -1,5 +1,6 @@
 #include "particle_system.h"
 
+#include "asset_check.h"
 #include "camera_animator.h"
 #include "graphics.h"
 // <cmath> first: raymath.h asks for <math.h>, which the game's own math.h
@@ -8,12 +9,20 @@
 #include "raymath.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace tarvok::particle_system {
 
 // ---- constants -------------------------------------------------------------
 
 constexpr const char* texture_path = "assets/textures/particle.png";
+// A particle is a few pixels across on screen: 1024 pixels a side is already
+// far more than it can show, and keeps decoding to a few megabytes.
+constexpr std::uint32_t texture_max_side_px = 1024;
+// Room for an uncompressed PNG of that size at 16 bits per channel.
+constexpr std::size_t texture_file_max_bytes = std::size_t{16} << 20;
 constexpr double floor_height = 0.05;         // world units: particles rest on this
 constexpr Vector2 particle_size{0.1f, 0.1f};  // world units, before the texture's aspect
 
@@ -25,6 +34,24 @@ Texture particle_texture{};
 // ---- helpers ---------------------------------------------------------------
 
 namespace {
+
+// The particle texture, or none (0 by 0, as raylib gives for a missing file)
+// when the file is unreadable or not a PNG of a particle's size: raylib would
+// wait for ever on a FIFO and decode whatever size a header claims.
+Texture loadTexture()
+{
+    const std::optional<std::vector<std::uint8_t>> file =
+        asset_check::readRegularFile(texture_path, texture_file_max_bytes);
+    if (!file || !asset_check::checkPng(*file, texture_max_side_px)) {
+        TraceLog(LOG_WARNING, "TEXTURE: [%s] cannot be read or is damaged: particles are not drawn", texture_path);
+        return Texture{};
+    }
+    Image image = LoadImageFromMemory(".png", file->data(), static_cast<int>(file->size()));
+    Texture texture{};
+    if (image.data != nullptr) texture = LoadTextureFromImage(image);
+    UnloadImage(image);
+    return texture;
+}
 
 double distanceSqrToCamera(const Particle& particle)
 {
@@ -65,7 +92,7 @@ void Particle::draw() const
 
 void init()
 {
-    particle_texture = LoadTexture(texture_path);
+    particle_texture = loadTexture();
 }
 
 void spawn(math::v3 position, math::v3 velocity, float gravity, double lifetime, Color color)

@@ -1,9 +1,20 @@
 #include "shader_manager.h"
 
+#include "asset_check.h"
+
+#include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvok::shader_manager {
+
+// ---- constants -------------------------------------------------------------
+
+// The game's shaders are a few kilobytes; the GLSL compiler is not handed
+// more than this of anything.
+constexpr std::size_t shader_file_max_bytes = std::size_t{256} << 10;
 
 // ---- types -----------------------------------------------------------------
 
@@ -27,6 +38,26 @@ const ErrorCategory error_category;
 
 }  // namespace
 
+// ---- helpers ---------------------------------------------------------------
+
+namespace {
+
+// One stage's source text, or nothing for raylib's default stage. As with
+// raylib's own reading, an empty file counts as missing, and the text handed
+// on ends at its first NUL.
+std::optional<std::string> readStage(const char* path)
+{
+    if (path == nullptr) return std::nullopt;
+    const std::optional<std::vector<std::uint8_t>> file = asset_check::readRegularFile(path, shader_file_max_bytes);
+    if (!file || file->empty()) {
+        TraceLog(LOG_WARNING, "SHADER: [%s] cannot be read: that stage is raylib's default", path);
+        return std::nullopt;
+    }
+    return std::string(file->begin(), file->end());
+}
+
+}  // namespace
+
 // ---- state -----------------------------------------------------------------
 
 std::vector<Shader> shaders;
@@ -43,9 +74,16 @@ void init()
     shaders.clear();
 }
 
+::Shader loadShaderFiles(const char* vs, const char* fs)
+{
+    const std::optional<std::string> vs_text = readStage(vs);
+    const std::optional<std::string> fs_text = readStage(fs);
+    return LoadShaderFromMemory(vs_text ? vs_text->c_str() : nullptr, fs_text ? fs_text->c_str() : nullptr);
+}
+
 Expected<::Shader> createShader(const char* vs, const char* fs)
 {
-    const ::Shader loaded = LoadShader(vs, fs);
+    const ::Shader loaded = loadShaderFiles(vs, fs);
     if (loaded.id == 0) return make_error_code(ShaderError::LoadShaderError);
     try {
         shaders.push_back(Shader{loaded, {}});

@@ -34,6 +34,13 @@ std::error_code make_error_code(ShaderError error);
 extern std::vector<Shader> shaders;
 
 void init();
+// A shader from the source files `vs` and `fs` (either may be null), loaded as
+// raylib's LoadShader loads it but read through the asset reader, so a FIFO
+// or a huge file in a shader's place cannot hold start-up. A stage whose file
+// is missing, empty, not a regular file or larger than any shader of the game
+// takes raylib's default stage, as a missing file does with LoadShader. Not
+// registered: the lit and depth shaders are loaded with it too.
+::Shader loadShaderFiles(const char* vs, const char* fs);
 Expected<::Shader> createShader(const char* vs, const char* fs);
 Expected<Shader*> findShaderById(std::uint32_t id);
 std::error_code setValue(const ::Shader* shader, std::int32_t uniformType, const char* name, std::uintptr_t value_address, bool updated_every_frame);

@@ -1,6 +1,7 @@
 #include "shadow_mapper.h"
 
 #include "entity_manager.h"
+#include "shader_manager.h"
 // <cmath> first: raymath.h asks for <math.h>, which the game's own math.h
 // shadows on the include path; the C library's functions must already be declared.
 #include <cmath>
@@ -27,7 +28,7 @@ Shader loadFromShadersDir(const char* vs, const char* fs)
 {
     const std::string vs_path = std::string(shaders_dir) + vs;
     const std::string fs_path = std::string(shaders_dir) + fs;
-    return LoadShader(vs_path.c_str(), fs_path.c_str());
+    return shader_manager::loadShaderFiles(vs_path.c_str(), fs_path.c_str());
 }
 
 void setMaterialShaders(Model& model, Shader shader)

@@ -1,6 +1,6 @@
 // The real game started under a window: the entity pool after start-up, the
-// lit ground with the idle player's shadow, the overlay registry and the
-// overlay's flash, and that frames allocate nothing.
+// lit ground with each player's shadow, the landing dust, the overlay
+// registry and the overlay's flash, and that frames allocate nothing.
 #include "button_manager.h"
 #include "camera_animator.h"
 #include "entity_manager.h"
@@ -12,6 +12,7 @@
 #include "resource_manager.h"
 #include "shader_manager.h"
 #include "states/gameplay.h"
+#include "states/main_menu.h"
 #include "support/alloc_counter.h"
 #include "support/driver.h"
 #include "support/raylib_spy.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include "raymath.h"
 
 #include <cstring>
@@ -78,7 +81,12 @@ TEST(GameScene, PoolHoldsGroundButtonsPlayersAndLasersInCreationOrder)
     const auto slot = [](std::size_t i) { return &*entity_manager::pool[i]; };
     EXPECT_EQ(entity_manager::pool[0]->position, (math::v3{0.0, -0.05, 0.0}));
     for (std::size_t i = 0; i < button_manager::buttons.size(); ++i) {
-        EXPECT_EQ(button_manager::buttons[i].entity, slot(1 + i)) << "button " << i;
+        const button::Button& button = button_manager::buttons[i];
+        EXPECT_EQ(button.entity, slot(1 + i)) << "button " << i;
+        // Only the player whose platform a button stands on can press it:
+        // blue's on the left, red's on the right.
+        EXPECT_EQ(button.team, button.entity->position.x < 0.0 ? team::Team::blue : team::Team::red)
+            << "button " << i << " at x " << button.entity->position.x;
     }
     EXPECT_EQ(player_manager::player1.entity, slot(25));
     EXPECT_EQ(player_manager::player2.entity, slot(26));
@@ -95,27 +103,46 @@ TEST(GameScene, PoolHoldsGroundButtonsPlayersAndLasersInCreationOrder)
     }
 }
 
-TEST(GameScene, MenuViewShowsTheLitGroundAndThePlayersShadow)
+// Where the line from the player's centre along the light meets the floor
+// (world y = 0) lies in the player's shadow; the open floor at the same
+// distance on the other side of the player is lit.
+void expectShadowOf(const Driver& driver, const player::Player& player)
 {
-    Driver driver(gameHooks());
-    driver.run(30);
-    driver.stepAndCapture();
-    driver.screenshot("menu.png");
-
-    // Where the line from the player's centre along the light meets the floor
-    // (world y = 0) lies in the player's shadow.
-    const Vector3 player = player_manager::player1.entity->position.toRaylib();
+    SCOPED_TRACE(player.index == 0 ? "player 1" : "player 2");
+    const Vector3 feet = player.entity->position.toRaylib();
     const Vector3 light_dir = Vector3RotateByQuaternion({0.0f, 0.0f, -1.0f}, game::light_caster.transform.rotation);
-    const Vector3 center{player.x, player.y + 0.3f, player.z};
+    const Vector3 center{feet.x, feet.y + 0.3f, feet.z};
     const Vector3 shadow = Vector3Add(center, Vector3Scale(light_dir, center.y / -light_dir.y));
-    // Open floor at the same distance from the player, on the far side of the light.
-    const Vector3 open{2.0f * player.x - shadow.x, 0.0f, shadow.z};
+    const Vector3 open{2.0f * feet.x - shadow.x, 0.0f, shadow.z};
 
     const Color in_shadow = pixelAt(driver, shadow);
     const Color lit = pixelAt(driver, open);
     EXPECT_GT(luminance(lit), 120.0f);  // the platform is lit, not in darkness
     EXPECT_LT(luminance(in_shadow), 0.75f * luminance(lit));
     EXPECT_GT(luminance(in_shadow), 0.3f * luminance(lit));  // shadows keep their ambient light
+}
+
+// The light's view has to take in both platforms: each player casts its
+// shadow, seen close up behind the menu and from the play view.
+TEST(GameScene, EachPlayerCastsAShadowOnItsPlatform)
+{
+    Driver driver(gameHooks());
+    driver.run(30);
+    driver.stepAndCapture();
+    driver.screenshot("menu.png");
+    expectShadowOf(driver, player_manager::player1);
+
+    states::main_menu::onLocalClick();
+    driver.run(30);  // the glide into the play view
+    driver.tapKey(KEY_SPACE);
+    driver.tapKey(KEY_K);
+    driver.run(60);  // both drop onto their platforms
+    ASSERT_TRUE(input_manager::allPlayersJoined());
+    ASSERT_TRUE(player_manager::player1.is_grounded && player_manager::player2.is_grounded);
+    driver.stepAndCapture();
+    driver.screenshot("play.png");
+    expectShadowOf(driver, player_manager::player1);
+    expectShadowOf(driver, player_manager::player2);
 }
 
 // The ground model's field is cut to what the view cameras can see: wherever
@@ -270,6 +297,86 @@ TEST_F(Overlay, IsTheRenderTextureFlippedUprightOverTheWholeWindow)
     EXPECT_EQ(call.origin.y, 0.0f);
     EXPECT_EQ(call.rotation, 0.0f);
     EXPECT_TRUE(call.tint.r == 255 && call.tint.g == 255 && call.tint.b == 255 && call.tint.a == 255);
+}
+
+int liveParticles()
+{
+    int n = 0;
+    for (const particle_system::Particle& p : particle_system::particles) n += p.alive ? 1 : 0;
+    return n;
+}
+
+std::vector<Color> framePixels(const Driver& driver)
+{
+    std::vector<Color> pixels;
+    pixels.reserve(static_cast<std::size_t>(Driver::kWidth) * Driver::kHeight);
+    for (int y = 0; y < Driver::kHeight; ++y)
+        for (int x = 0; x < Driver::kWidth; ++x) pixels.push_back(driver.pixel(x, y));
+    return pixels;
+}
+
+// Behind the menu, player 1 drops from its spawn point onto the floor at
+// start-up. The game's own frames have to spawn its dust, carry it up off
+// the floor, draw it through the view camera around the player's feet and
+// let it die when its 0.3 s are over.
+TEST(GameScene, LandingDustShowsAtTheFeetAndFadesAway)
+{
+    // The same state drawn twice, with and without the dust, tells the dust's
+    // pixels apart from everything else the frame shows.
+    test::Hooks hooks = gameHooks();
+    bool redraw_only = false;
+    hooks.update = [&redraw_only, update = hooks.update](double dt) {
+        if (!redraw_only) update(dt);
+    };
+    Driver driver(hooks);
+    int frames = 0;
+    while (liveParticles() == 0 && frames < 120) {
+        driver.step();
+        ++frames;
+    }
+    ASSERT_GT(liveParticles(), 0) << "no dust after " << frames << " frames";
+    const int dust = liveParticles();
+
+    // Half way through its life (spawned under the floor, hidden by the
+    // player at first), the burst has spread out around the player.
+    constexpr int half_life_frames = 9;
+    driver.run(half_life_frames - 1);
+    driver.stepAndCapture();
+    int aged = 0;
+    int off_the_floor = 0;
+    for (const particle_system::Particle& p : particle_system::particles) {
+        if (!p.alive) continue;
+        aged += std::fabs(p.current_lifetime - half_life_frames * Driver::kFrameSeconds) < 1e-9 ? 1 : 0;
+        off_the_floor += p.position.y >= 0.05 ? 1 : 0;
+    }
+    EXPECT_EQ(liveParticles(), dust);
+    EXPECT_EQ(aged, dust) << "every particle ages with the frames";
+    EXPECT_EQ(off_the_floor, dust) << "every particle is lifted out of the floor";
+    const std::vector<Color> with_dust = framePixels(driver);
+    const auto dust_particles = particle_system::particles;
+    for (particle_system::Particle& p : particle_system::particles) p.alive = false;
+    redraw_only = true;
+    driver.stepAndCapture();
+    redraw_only = false;
+    particle_system::particles = dust_particles;
+
+    // Only the dust differs between the two frames.
+    constexpr int reach = 200;  // pixels around the feet, as seen from the menu view
+    const test::PixelPosition feet = test::worldToPixel(
+        camera_animator::camera, player_manager::player1.entity->position.toRaylib(), Driver::kWidth, Driver::kHeight);
+    int dust_pixels = 0;
+    for (int y = std::max(0, feet.y - reach); y < std::min(Driver::kHeight, feet.y + reach); ++y) {
+        for (int x = std::max(0, feet.x - reach); x < std::min(Driver::kWidth, feet.x + reach); ++x) {
+            const Color a = with_dust[static_cast<std::size_t>(y) * Driver::kWidth + static_cast<std::size_t>(x)];
+            const Color b = driver.pixel(x, y);
+            dust_pixels += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dust_pixels, 1000) << "the dust hardly shows at the player's feet";
+
+    // A third of a second after the landing all of it is gone.
+    driver.run(20 - half_life_frames - 1);
+    EXPECT_EQ(liveParticles(), 0);
 }
 
 TEST(GameScene, FramesAllocateNothing)

@@ -12,6 +12,7 @@
 #include "state_manager.h"
 #include "states/gameplay.h"
 #include "states/main_menu.h"
+#include "states/pause.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,23 @@ TEST(RoundScenario, BothPlayersDyingInOneFrameIsNoGameOver)
     EXPECT_EQ(player2.lives, 0);
     EXPECT_FALSE(gameOver());
     EXPECT_NE(button_manager::firstActiveButton(team::Team::red), nullptr);
+
+    // The way out is the pause screen's "MAIN MENU"; the next game from the
+    // main menu gives both players their lives back, so joining it is no
+    // game over.
+    round.tap({KEY_ESCAPE});
+    ASSERT_EQ(state_manager::current_state, state_manager::GameState::pause);
+    states::pause::onMainMenuClick();
+    round.frame(true);
+    states::main_menu::onLocalClick();
+    round.frame(true);
+    round.tap({KEY_SPACE, KEY_K});
+    ASSERT_TRUE(input_manager::allPlayersJoined());
+    EXPECT_EQ(player1.lives, 3);
+    EXPECT_EQ(player2.lives, 3);
+    round.frames(30);
+    EXPECT_FALSE(gameOver());
+    EXPECT_GT(states::gameplay::time_since_round_start, 0.0);
 }
 
 TEST(RoundScenario, BotTimingOfOneButton)

@@ -247,17 +247,23 @@ TEST(AssetCheckFont, ShippedFontPassesAndDamagedOnesFail)
 
 // ---------------------------------------------------------------- GUI style
 
-Bytes binaryStyle(const std::vector<std::pair<int, int>>& entries)
+struct StyleEntry {
+    int control;
+    int property;
+    std::uint32_t value = 1;  // a colour, or a length of 1 px
+};
+
+Bytes binaryStyle(const std::vector<StyleEntry>& entries)
 {
     Bytes style;
     appendTag(style, "rGS ");
     appendLe16(style, 200);  // version
     appendLe16(style, 0);
     appendLe32(style, static_cast<std::uint32_t>(entries.size()));
-    for (const auto& [control, property] : entries) {
+    for (const auto& [control, property, value] : entries) {
         appendLe16(style, static_cast<std::uint16_t>(control));
         appendLe16(style, static_cast<std::uint16_t>(property));
-        appendLe32(style, 0x112233ff);
+        appendLe32(style, value);
     }
     return style;
 }
@@ -359,6 +365,69 @@ TEST(AssetCheckStyle, ShippedStylePassesAndOutOfTableEntriesFail)
                 return s;
             }(),
             false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(check::checkStyle(c.style), c.accepted) << c.name;
+}
+
+// raygui adds, doubles and subtracts lengths in int arithmetic as it draws: a
+// border width or padding near an int's limits overflows, while a colour may
+// take all 32 bits.
+TEST(AssetCheckStyle, LengthsOutsideWhatRayguiDrawsWithFail)
+{
+    const Bytes shipped = shippedFile("ui_theme.rgs");
+    ASSERT_FALSE(shipped.empty());
+    const auto withLine = [&shipped](const std::string& line) {
+        Bytes style = shipped;
+        style.insert(style.end(), line.begin(), line.end());
+        return style;
+    };
+    // The one glyph of binaryStyleWithFont(4, 2, ...) ends the file: its
+    // rectangle, then its codepoint, offsets and advance.
+    const auto withGlyph = [](std::size_t field, std::uint32_t value) {
+        Bytes style = binaryStyleWithFont(4, 2, 16, 16, 16);
+        putLe32(style, style.size() - 32 + field * 4, value);
+        return style;
+    };
+    const auto withFontSize = [](std::uint32_t size) {
+        Bytes style = binaryStyleWithFont(4, 2, 16, 16, 16);
+        putLe32(style, 24, size);
+        return style;
+    };
+    constexpr std::uint32_t nan_bits = 0x7fc00000;
+    constexpr std::uint32_t float_4 = 0x40800000;
+    constexpr std::uint32_t float_minus_1 = 0xbf800000;
+
+    const struct {
+        const char* name;
+        Bytes style;
+        bool accepted;
+    } cases[] = {
+        {"border width 0x7fffffff", withLine("p 02 12 0x7fffffff\n"), false},
+        {"check-box padding 0x80000000", withLine("p 06 16 0x80000000\n"), false},
+        {"DEFAULT border width 0x80000000", withLine("p 00 12 0x80000000\n"), false},
+        {"text padding -1", withLine("p 06 13 0xffffffff\n"), false},
+        {"text size 16385", withLine("p 00 16 0x00004001\n"), false},
+        {"text spacing 16384", withLine("p 00 17 0x00004000\n"), true},
+        {"border width 0", withLine("p 01 12 0x0\n"), true},
+        {"colour 0xffffffff", withLine("p 06 03 0xffffffff\n"), true},
+        {"colour 0x80000000", withLine("p 02 11 0x80000000\n"), true},
+        {"DEFAULT background colour 0xffffffff", withLine("p 00 19 0xffffffff\n"), true},
+        {"list view's property 19 is a length", withLine("p 12 19 0xffffffff\n"), false},
+        {"binary: border width 0x7fffffff", binaryStyle({{2, 12, 0x7fffffff}}), false},
+        {"binary: DEFAULT check padding 0x80000000", binaryStyle({{6, 16, 0x80000000}}), false},
+        {"binary: colours of all 32 bits", binaryStyle({{0, 0, 0xffffffff}, {0, 18, 0x80000000}}), true},
+        {"binary: lengths at the limit", binaryStyle({{0, 12, 16384}, {6, 16, 16384}}), true},
+        {"binary font: size 0", withFontSize(0), false},
+        {"binary font: size 0x7fffffff", withFontSize(0x7fffffff), false},
+        {"binary font: size 16384", withFontSize(16384), true},
+        {"binary font: rectangle filling the atlas", withGlyph(2, float_4), true},
+        {"binary font: rectangle wider than the atlas", withGlyph(2, 0x40a00000), false},
+        {"binary font: rectangle left of the atlas", withGlyph(0, float_minus_1), false},
+        {"binary font: NaN rectangle", withGlyph(3, nan_bits), false},
+        {"binary font: advance 0x7fffffff", withGlyph(7, 0x7fffffff), false},
+        {"binary font: offset -0x80000000", withGlyph(5, 0x80000000), false},
+        {"binary font: advance 16384", withGlyph(7, 16384), true},
+        {"binary font: any codepoint", withGlyph(4, 0xffffffff), true},
     };
     for (const auto& c : cases) EXPECT_EQ(check::checkStyle(c.style), c.accepted) << c.name;
 }
@@ -466,6 +535,11 @@ TEST(AssetCheckWave, GameSoundsPassAndOtherLayoutsFail)
         {"extensible PCM", extensibleWave(1), true},
         {"odd-sized chunk before the format", riff({text(std::string("LIST\x03\0\0\0abc\0", 12)), fmtChunk({}), dataChunk({})}), true},
         {"no samples", wave({1, 1, 48000, 16, 0}), true},
+        {"5 s at 8 kHz", wave({1, 1, 8000, 8, 5 * 8000}), true},
+        {"5 s and a frame at 8 kHz", wave({1, 1, 8000, 8, 5 * 8000 + 1}), false},
+        {"5 s of 64-bit stereo at 48 kHz", wave({3, 2, 48000, 64, 5 * 48000}), true},
+        {"5 s and a frame at 192 kHz", wave({1, 2, 192000, 16, 5 * 192000 + 1}), false},
+        {"8 MiB of 8-bit at 8 kHz", wave({1, 1, 8000, 8, 8 << 20}), false},
         {"1 Hz", wave({1, 1, 1, 16, 1800}), false},
         {"7999 Hz", wave({1, 1, 7999, 16, 100}), false},
         {"192001 Hz", wave({1, 1, 192001, 16, 100}), false},

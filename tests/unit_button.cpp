@@ -2,10 +2,14 @@
 
 #include "button.h"
 #include "button_manager.h"
+#include "laser.h"
+#include "laser_manager.h"
+#include "random.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 namespace tarvok::testing {
@@ -191,15 +195,25 @@ TEST_F(Buttons, PressTestUsesEachTeamsOwnPlayerAndTheButtonsHeight)
 
 TEST_F(Buttons, PressSpawnsThenCounts)
 {
-    // Ten presses all fire Right; the 11th is chosen from two directions
-    // because the count it reads is 10, not 11.
-    for (int i = 0; i < 10; ++i) button_manager::onButtonPress(&button_manager::buttons[i]);
-    EXPECT_EQ(button_manager::buttons_pressed_count, 10);
-    random::Xoshiro256pp expected = random::prng;
-    expected.intRangeLessThan<std::int32_t>(0, 2);
-    button_manager::onButtonPress(&button_manager::buttons[0]);
-    EXPECT_EQ(random::prng, expected);
-    EXPECT_EQ(button_manager::buttons_pressed_count, 11);
+    // The beam's direction comes from the count before its own press: the
+    // first ten presses have Right alone, the 11th has Right and Up. Every
+    // press gets a draw that would take Up had two directions been open.
+    const auto drawWouldTakeTheSecondDirection = [] {
+        for (std::uint64_t seed = 1;; ++seed) {
+            random::prng.seed(seed);
+            random::Xoshiro256pp probe = random::prng;
+            if (probe.intRangeLessThan<std::int32_t>(0, 2) == 1) return;
+        }
+    };
+    // A red button: its team's picks are not mirrored.
+    button::Button& button = button_manager::buttons[12];
+    for (int press = 1; press <= 11; ++press) {
+        drawWouldTakeTheSecondDirection();
+        button_manager::onButtonPress(&button);
+        EXPECT_EQ(button_manager::buttons_pressed_count, press);
+        const laser::Laser::Direction want = press <= 10 ? laser::Laser::Direction::Right : laser::Laser::Direction::Up;
+        EXPECT_EQ(laser_manager::lasers[press - 1].direction, want) << "press " << press;
+    }
 }
 
 TEST_F(Buttons, FirstActiveButton)

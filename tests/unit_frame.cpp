@@ -18,6 +18,25 @@ TEST(FrameStep, ScalesByGameSpeedThenCapsAtOneHundredFiftyMilliseconds)
     EXPECT_TRUE(std::isnan(tarvok::window::frameStep(0.016, std::numeric_limits<double>::quiet_NaN())));
 }
 
+TEST(WindowedSide, SettingsSideOnlyWhereTheWindowSystemCanTakeIt)
+{
+    constexpr int max_int = std::numeric_limits<int>::max();
+    constexpr int min_int = std::numeric_limits<int>::min();
+    // wanted, monitor, built-in -> side
+    const struct { int wanted, monitor, built_in, side; } cases[] = {
+        {1000, 1920, 1280, 1000},   {1, 1920, 1280, 1},          {1920, 1920, 1280, 1920},
+        {0, 1920, 1280, 1280},      {-5, 1080, 720, 720},        {min_int, 1920, 1280, 1280},
+        {1921, 1920, 1280, 1280},   {65531, 1920, 1280, 1280},   {max_int, 1080, 720, 720},
+        // No monitor known: nothing from the file is trusted.
+        {800, 0, 1280, 1280},
+        // A monitor smaller than the built-in size: the size the window opened at.
+        {1024, 800, 1280, 1280},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tarvok::window::windowedSide(c.wanted, c.monitor, c.built_in), c.side)
+            << c.wanted << " on a monitor of " << c.monitor;
+}
+
 TEST(ShadowMapSize, GrowsWithTheWholeDpiScale)
 {
     const struct { float scale; int size; } cases[] = {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace tarvok {
 namespace {
 
@@ -98,15 +100,28 @@ TEST_F(PlayerSlotsTest, ClampAlsoMovesPlayersWhoAreNotPlaying)
 
 TEST_F(PlayerSlotsTest, ResetPlayersStartsARound)
 {
-    for (const bool bot_active : {false, true}) {
-        SCOPED_TRACE(bot_active ? "against the bot" : "two players");
+    // Either player can be the one who lost the round, with or without the bot.
+    struct Case {
+        const char* what;
+        bool bot_active;
+        std::int32_t lives1, lives2;
+    };
+    const Case cases[] = {
+        {"player 1 lost to player 2", false, 0, 3},
+        {"player 2 lost to player 1", false, 2, 0},
+        {"player 1 lost to the bot", true, 0, 1},
+        {"the bot lost", true, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool bot_active = c.bot_active;
         player_manager::bot.active = bot_active;
         body1.position = math::v3::init(-3, 0, 2);
         body2.position = math::v3::init(3, 1.5, -4);
         body1.is_being_drawn = false;
         body2.is_being_drawn = true;
-        player1.lives = 0;
-        player2.lives = 3;
+        player1.lives = c.lives1;
+        player2.lives = c.lives2;
         player1.disable_input = true;  // the main menu's lock: not this reset's to lift
         player2.disable_input = true;
         player1.velocity = math::v3::init(4, 0, 0);

@@ -2,6 +2,7 @@
 #include "asset_check.h"
 #include "asset_check/reader.h"
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -24,11 +25,26 @@ constexpr std::int64_t style_properties = 16 + 8;  // base + extended properties
 constexpr std::size_t style_line_max_bytes = 255;
 constexpr std::size_t style_value_max_hex_digits = 8;
 
+// raygui reads a colour as four bytes, so any value is one: the first twelve
+// properties of every control, and DEFAULT's line and background colours.
+// Every other value is a length in pixels (or a small choice: an alignment, a
+// side) that raygui adds, doubles and subtracts in int arithmetic as it draws,
+// and whose sums it turns from float to int. Lengths up to 16384 px, far past
+// any screen, keep all of it inside an int in a window as large as X11 allows
+// (32767 px): the largest sum is a caption's width, at most 256 glyphs, each
+// its advance at the text size plus the spacing, 2^23 px for glyphs as wide
+// as they are tall. A negative length is no style.
+constexpr std::int64_t style_colour_properties = 12;  // up to BORDER_WIDTH
+constexpr std::int64_t default_line_colour = 18;  // LINE_COLOR
+constexpr std::int64_t default_background_colour = 19;  // BACKGROUND_COLOR
+constexpr std::int64_t style_length_max_px = std::int64_t{1} << 14;
+
 constexpr std::string_view binary_style_signature = "rGS ";
 constexpr std::uint64_t binary_style_header_bytes = 12;
 constexpr std::uint64_t binary_style_entry_bytes = 8;
 constexpr std::uint64_t binary_font_header_bytes = 52;  // its size, 8 ints and a rectangle
-constexpr std::uint64_t binary_glyph_bytes = 16 + 16;  // rectangle + glyph record
+constexpr std::uint64_t binary_glyph_rectangle_bytes = 16;  // x, y, width, height as floats
+constexpr std::uint64_t binary_glyph_record_bytes = 16;  // codepoint, offset x and y, advance as ints
 constexpr std::int64_t binary_font_max_glyphs = 1 << 16;
 constexpr std::int64_t binary_font_max_side_px = 1 << 14;
 constexpr std::int32_t gray_alpha_format = 2;  // PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA
@@ -76,20 +92,45 @@ bool inStyleTable(std::int64_t control, std::int64_t property)
     return control >= 0 && control < style_controls && property >= 0 && property < style_properties;
 }
 
-// "p <control> <property> 0x<value>", with both ids inside raygui's table.
+bool isColour(std::int64_t control, std::int64_t property)
+{
+    return property < style_colour_properties ||
+        (control == 0 && (property == default_line_colour || property == default_background_colour));
+}
+
+// An entry raygui can store and draw with; `value` is the int raygui keeps.
+bool checkStyleEntry(std::int64_t control, std::int64_t property, std::int32_t value)
+{
+    if (!inStyleTable(control, property)) return false;
+    return isColour(control, property) || (value >= 0 && value <= style_length_max_px);
+}
+
+std::uint32_t hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<std::uint32_t>(c - 'a' + 10);
+    return static_cast<std::uint32_t>(c - 'A' + 10);
+}
+
+// "p <control> <property> 0x<value>", an entry raygui can hold and draw with.
 bool checkStyleEntryLine(std::string_view line)
 {
     line.remove_prefix(1);
     const std::optional<std::int64_t> control = takeDecimal(line);
     const std::optional<std::int64_t> property = takeDecimal(line);
-    if (!control || !property || !inStyleTable(*control, *property)) return false;
+    if (!control || !property) return false;
     skipSpace(line);
     if (!line.starts_with("0x")) return false;
     line.remove_prefix(2);
     std::size_t digits = 0;
-    while (digits < line.size() && isHexDigit(line[digits])) ++digits;
-    if (digits == 0 || digits > style_value_max_hex_digits) return false;
-    return digits == line.size() || isSpace(line[digits]);
+    std::uint32_t value = 0;
+    for (; digits < line.size() && isHexDigit(line[digits]); ++digits) {
+        if (digits == style_value_max_hex_digits) return false;
+        value = (value << 4) | hexDigitValue(line[digits]);
+    }
+    if (digits == 0 || (digits < line.size() && !isSpace(line[digits]))) return false;
+    // raygui reads the value unsigned and keeps it as an int.
+    return checkStyleEntry(*control, *property, static_cast<std::int32_t>(value));
 }
 
 bool checkTextStyle(Bytes style)
@@ -109,27 +150,61 @@ bool checkTextStyle(Bytes style)
     return true;
 }
 
+bool lengthFits(double length_px)
+{
+    return length_px >= -style_length_max_px && length_px <= style_length_max_px;
+}
+
+// Each glyph's rectangle inside the atlas and its offsets and advance within
+// a style length: raygui sums them, scaled to the text size (the font's own
+// size once it loads the font), into a caption's width and turns that into an
+// int. NaN fails every comparison.
+void checkBinaryStyleGlyphs(const Reader& glyphs, std::int64_t count, std::int64_t width, std::int64_t height)
+{
+    const Reader records = glyphs.part(static_cast<std::uint64_t>(count) * binary_glyph_rectangle_bytes,
+        static_cast<std::uint64_t>(count) * binary_glyph_record_bytes);
+    const auto floatAt = [&glyphs](std::uint64_t at) { return double{std::bit_cast<float>(glyphs.le32(at))}; };
+    for (std::int64_t i = 0; i < count && *glyphs.ok; ++i) {
+        const std::uint64_t rectangle = static_cast<std::uint64_t>(i) * binary_glyph_rectangle_bytes;
+        const double x = floatAt(rectangle), y = floatAt(rectangle + 4);
+        const double w = floatAt(rectangle + 8), h = floatAt(rectangle + 12);
+        const bool inside = x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= static_cast<double>(width) &&
+            y + h <= static_cast<double>(height);
+        const std::uint64_t record = static_cast<std::uint64_t>(i) * binary_glyph_record_bytes;
+        // The codepoint first, then offset x, offset y and advance.
+        const bool metrics_fit = lengthFits(records.le32s(record + 4)) && lengthFits(records.le32s(record + 8)) &&
+            lengthFits(records.le32s(record + 12));
+        if (!inside || !metrics_fit) glyphs.fail();
+    }
+}
+
 // The font raygui reads after the entries of a binary style (its size is at
-// `at`): an uncompressed GRAY+ALPHA atlas of exactly its size, then a
-// rectangle and a record per glyph, all inside the file. A compressed atlas
-// cannot be measured without inflating it, and raygui only warns when it
-// inflates to the wrong size before uploading the atlas at its stated size.
+// `at`): a size raygui can take as its text size, an uncompressed GRAY+ALPHA
+// atlas of exactly its stated size, then a rectangle per glyph and a record
+// per glyph, all inside the file. A compressed atlas cannot be measured
+// without inflating it, and raygui only warns when it inflates to the wrong
+// size before uploading the atlas at its stated size.
 void checkBinaryStyleFont(const Reader& style, std::uint64_t at)
 {
+    // raygui makes the font's size its text size.
+    const std::int64_t base_size = style.le32s(at + 4);
     const std::int64_t glyphs = style.le32s(at + 8);
     const std::int64_t uncompressed_bytes = style.le32s(at + 32);
     const std::int64_t stored_bytes = style.le32s(at + 36);
     const std::int64_t width = style.le32s(at + 40);
     const std::int64_t height = style.le32s(at + 44);
     const std::int32_t format = style.le32s(at + 48);
-    const bool sizes_hold = glyphs >= 1 && glyphs <= binary_font_max_glyphs && width >= 1 &&
+    const bool sizes_hold = base_size >= 1 && base_size <= style_length_max_px && glyphs >= 1 &&
+        glyphs <= binary_font_max_glyphs && width >= 1 &&
         width <= binary_font_max_side_px && height >= 1 && height <= binary_font_max_side_px &&
         format == gray_alpha_format && uncompressed_bytes == width * height * gray_alpha_bytes_per_pixel &&
         stored_bytes >= uncompressed_bytes;
     if (!sizes_hold) style.fail();
     if (!*style.ok) return;
-    style.has(at + binary_font_header_bytes,
-        static_cast<std::uint64_t>(uncompressed_bytes) + static_cast<std::uint64_t>(glyphs) * binary_glyph_bytes);
+    const std::uint64_t glyphs_at = at + binary_font_header_bytes + static_cast<std::uint64_t>(uncompressed_bytes);
+    const Reader glyph_data = style.part(glyphs_at,
+        static_cast<std::uint64_t>(glyphs) * (binary_glyph_rectangle_bytes + binary_glyph_record_bytes));
+    if (*style.ok) checkBinaryStyleGlyphs(glyph_data, glyphs, width, height);
 }
 
 bool checkBinaryStyle(Bytes bytes)
@@ -142,7 +217,7 @@ bool checkBinaryStyle(Bytes bytes)
         return false;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::uint64_t entry = binary_style_header_bytes + static_cast<std::uint64_t>(i) * binary_style_entry_bytes;
-        if (!inStyleTable(style.le16s(entry), style.le16s(entry + 2))) return false;
+        if (!checkStyleEntry(style.le16s(entry), style.le16s(entry + 2), style.le32s(entry + 4))) return false;
     }
 
     // raygui reads a font size next; a file that ends here has no font, one

@@ -97,26 +97,28 @@ Font loadFontOrDefault(const std::optional<std::vector<std::uint8_t>>& file, int
     return GetFontDefault();
 }
 
-// raygui writes outside its style table for an entry it cannot hold; a file
-// with such an entry is left unread, as a missing one is.
-void loadStyle()
-{
-    const std::optional<std::vector<std::uint8_t>> file = asset_check::readRegularFile(style_path, style_file_max_bytes);
-    if (file && asset_check::checkStyle(*file)) {
-        GuiLoadStyle(style_path);
-        return;
-    }
-    TraceLog(LOG_WARNING, "UI: [%s] cannot be read or is damaged: using raygui's default style", style_path);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------- public functions
 void init()
 {
     loadFonts();
-    loadStyle();
+    loadStyle(style_path);
     GuiSetStyle(CHECKBOX, TEXT_PADDING, checkbox_caption_padding_px);
+}
+
+// raygui writes outside its style table for an entry it cannot hold, and
+// overflows an int drawing with a length near an int's limits; a file with
+// such an entry is left unread, as a missing one is.
+bool loadStyle(const char* path)
+{
+    const std::optional<std::vector<std::uint8_t>> file = asset_check::readRegularFile(path, style_file_max_bytes);
+    if (file && asset_check::checkStyle(*file)) {
+        GuiLoadStyle(path);
+        return true;
+    }
+    TraceLog(LOG_WARNING, "UI: [%s] cannot be read or is damaged: using raygui's default style", path);
+    return false;
 }
 
 void loadFonts()

@@ -23,6 +23,9 @@ extern float vertical_layout_spacing;
 
 void init();
 void loadFonts();
+// Loads the raygui style file at `path` when raygui can read and draw with it
+// safely, and says whether it did; otherwise raygui's style stays as it was.
+bool loadStyle(const char* path);
 void setButtonSize(float width, float height);
 void startVerticalLayout(float x, float y, float spacing);
 void endVerticalLayout();

@@ -25,14 +25,34 @@ MAX_PEAK_KB=$((512 * 1024))            # the game with its assets stays far belo
 # Deterministic random bytes: N SEED.
 random_bytes() { python3 -c 'import random, sys; random.seed(int(sys.argv[2])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[1])))' "$@"; }
 
-# A valid mono 16-bit WAV of N frames at RATE Hz: N RATE.
+# A valid mono WAV of silence, N frames at RATE Hz of BITS-bit samples (16
+# unless given): N RATE [BITS].
 wave_at() {
     python3 -c 'import struct, sys
 frames, rate = int(sys.argv[1]), int(sys.argv[2])
-data = b"\0\0" * frames
-fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
+bits = int(sys.argv[3]) if len(sys.argv) > 3 else 16
+data = (b"\x80" if bits == 8 else b"\0" * (bits // 8)) * frames
+fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * bits // 8, bits // 8, bits)
 sys.stdout.buffer.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE"
     + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)' "$@"
+}
+
+# A PNG of WIDTH x HEIGHT 8-bit RGBA pixels whose image data inflates to
+# INFLATED zero bytes, as copies of 258 bytes in deflate's fixed code: 13 bits
+# on disk for every 258 bytes in memory. WIDTH HEIGHT INFLATED.
+png_of_zeros() {
+    python3 -c 'import struct, sys, zlib
+width, height, inflated = map(int, sys.argv[1:])
+copies, literals = divmod(inflated - 1, 258)
+# The bits in the order they are read: last block, fixed code, a literal 0,
+# the copies (length 258, distance 1), the other zeros, end of block.
+bits = "1" + "10" + "00110000" + "1100010100000" * copies + "00110000" * literals + "0000000"
+bits += "0" * (-len(bits) % 8)
+deflate = int(bits[::-1], 2).to_bytes(len(bits) // 8, "little")
+def chunk(kind, data): return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    + chunk(b"IDAT", b"\x78\x01" + deflate + struct.pack(">I", (inflated % 65521) << 16 | 1))  # Adler-32 of zeros
+    + chunk(b"IEND", b""))' "$@"
 }
 
 # Damages, run inside the copied assets folder.
@@ -41,6 +61,12 @@ font_truncated() { truncate -s 16000 fonts/GloriaHallelujah-Regular.ttf; }
 style_out_of_table() { echo 'p 100000 0 0x00000001' >>ui_theme.rgs; }
 style_negative_control() { echo 'p -7 1 0x00000001' >>ui_theme.rgs; }
 click_at_1_hz() { wave_at 1800 1 >audio/click.wav; }
+# A file of 8 MiB, the most the game reads, is 17 minutes of it: raylib would
+# convert all of that to the device's rate at every click.
+click_8_mib_at_8_khz() { wave_at $(((8 << 20) - 44)) 8000 8 >audio/click.wav; }
+# raygui doubles these and subtracts them from the control's size in int arithmetic.
+style_border_width_max() { echo 'p 02 12 0x7fffffff' >>ui_theme.rgs; }
+style_check_padding_min() { echo 'p 06 16 0x80000000' >>ui_theme.rgs; }
 obj_index_past_end() { echo 'f 1 2 99999999' >>models/button.obj; }
 obj_nul_first() { { printf '\0'; cat models/button.obj; } >models/button.tmp && mv models/button.tmp models/button.obj; }
 model_is_a_folder() { rm models/grass.obj && mkdir models/grass.obj; }
@@ -48,6 +74,14 @@ obj_long_comment() {
     { printf '#%.0s' $(seq 5000); echo; cat models/button.obj; } >models/button.tmp && mv models/button.tmp models/button.obj
 }
 no_assets_folder() { :; }
+# Files raylib used to open by itself: it waited for ever on a FIFO, decoded
+# whatever size a PNG declared, and read a shader file whole.
+particle_fifo() { rm textures/particle.png && mkfifo textures/particle.png; }
+particle_8192_square() { png_of_zeros 8192 8192 $((8192 * (1 + 8192 * 4))) >textures/particle.png; }
+particle_inflates_to_1_gb() { png_of_zeros 32 32 $((1 << 30)) >textures/particle.png; }
+lit_shader_fifo() { rm shaders/glsl330/geom.fs && mkfifo shaders/glsl330/geom.fs; }
+overlay_shader_fifo() { rm shaders/glsl330/overlay.fs && mkfifo shaders/glsl330/overlay.fs; }
+overlay_shader_1_gb() { truncate -s 1G shaders/glsl330/overlay.fs; }   # sparse: NULs on no disk space
 # Models and materials raylib's OBJ reader would hang on, crash on, or balloon
 # with: a modder's two more materials, exported material names, texture maps
 # the reader hands to raylib unchecked, sizes, and numbers.
@@ -103,11 +137,20 @@ CASES=(
     "style_out_of_table | raygui"
     "style_negative_control | raygui"
     "click_at_1_hz | game"
+    "click_8_mib_at_8_khz | game"
+    "style_border_width_max | raygui"
+    "style_check_padding_min | raygui"
     "obj_index_past_end | game"
     "obj_nul_first | game"
     "model_is_a_folder | game"
     "obj_long_comment | game"
     "no_assets_folder | raygui"
+    "particle_fifo | game"
+    "particle_8192_square | game"
+    "particle_inflates_to_1_gb | game"
+    "lit_shader_fifo | game"
+    "overlay_shader_fifo | game"
+    "overlay_shader_1_gb | game"
     "mtl_two_more_materials | game"
     "mtl_exported_names | game"
     "mtl_map_truncated_dds | game"

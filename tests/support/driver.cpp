@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "game.h"
+#include "random.h"
 #include "rlgl.h"
 #include "window.h"
 
@@ -31,6 +33,11 @@ enum AutomationType : unsigned int {
     kMouseButtonDown = 6,
     kMousePosition = 7,
 };
+
+// The game seeds its generator from the operating system at start-up; the
+// driver re-seeds it with this once the program is up, so that a scenario
+// sees the same draws (armed buttons, beam directions, particles) every run.
+constexpr std::uint64_t kRandomSeed = 0x5ce4a210;
 
 constexpr int kPadCount = 4;            // raylib's MAX_GAMEPADS
 constexpr int kPadButtons = GLFW_GAMEPAD_BUTTON_LAST + 1;
@@ -200,6 +207,8 @@ Driver::Driver(Hooks hooks) : hooks_(std::move(hooks))
         std::fprintf(stderr, "tarvok test driver: no window (is DISPLAY set? run under xvfb-run)\n");
         std::abort();
     }
+    // A verdict must not depend on the run.
+    random::prng.seed(kRandomSeed);
     // Frames run as fast as they can: the time step is the driver's, not the clock's.
     SetTargetFPS(0);
 }

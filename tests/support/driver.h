@@ -17,6 +17,8 @@
 //
 // One driver at a time per process: raylib has one window. Every test runs in a
 // process of its own under ctest, so each test starts from fresh global state.
+// Once the program under test is up, the driver seeds the game's random
+// generator with a fixed value: a scenario makes the same draws on every run.
 #pragma once
 
 #include <cstdint>
@@ -53,9 +55,10 @@ public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
 
-    // Starts the game (gameHooks()) inside a fresh ScopedWorkDir.
+    // Starts the game (gameHooks()) inside a fresh ScopedWorkDir, then seeds
+    // the random generator with the driver's fixed seed.
     Driver();
-    // Starts the hooks' program inside a fresh ScopedWorkDir.
+    // Starts the hooks' program inside a fresh ScopedWorkDir, likewise.
     explicit Driver(Hooks hooks);
     ~Driver();
 
