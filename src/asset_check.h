@@ -74,16 +74,25 @@ bool checkPng(Bytes png, std::uint32_t max_side);
 // into a fixed array of 16 indices), every v/vt/vn index, relative ones
 // resolved as it does, inside what the file declares, and no NUL or 0x1A byte
 // (raylib reads the text only up to the one, and Windows only up to the other).
+// Numbers it reads must fit its int and cost it little (few digits, small
+// exponents), and sizes stay within caps that keep the load short and small.
+// A material file names no texture (raylib would load it unchecked), and its
+// material names must get into the reader's name table (some sets hang it).
 
 struct ObjReport {
     std::string problem;           // why the reader cannot take the file safely; empty if it can
     std::string material_library;  // the file its last mtllib line names, exactly as the reader takes it
     int most_corners = 0;          // corners of the largest face (3 when it is all triangles)
+    int triangles = 0;             // triangles the reader makes of the faces
 };
 
 ObjReport checkObj(std::string_view text);
 // Why the reader cannot take this MTL text safely; empty if it can.
 std::string checkMtl(std::string_view text);
+// Whether the reader's table of material names takes these names, in this
+// order, without hanging or losing one, when its `unsigned long` hashes are
+// `long_bits` wide (64 on Linux, 32 on Windows). checkMtl asks it for both.
+bool materialTableTakes(std::span<const std::string> names, int long_bits);
 // The model at `path` the way LoadModel reads it: a regular file that passes
 // checkObj, and the material library it names (beside it) absent or a regular
 // file that passes checkMtl.

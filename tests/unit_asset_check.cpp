@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,11 @@
 #include <vector>
 
 #if !defined(_WIN32)
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "support/workdir.h"
@@ -896,6 +901,42 @@ const std::string triangle_head = "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0
 
 std::string repeated(char c, std::size_t n) { return std::string(n, c); }
 
+std::string repeated(const std::string& s, std::size_t n)
+{
+    std::string out;
+    out.reserve(s.size() * n);
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+std::string materialFile(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) text += "newmtl " + name + "\nKd 0.5 0.5 0.5\n";
+    return text;
+}
+
+// Names as 3D tools export them: Material, Material.001, Material.002...
+std::vector<std::string> exportedNames(int count)
+{
+    std::vector<std::string> names{"Material"};
+    for (int i = 1; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Material.%03d", i);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+const std::vector<std::string> grass_names = {"grass_light", "grass_dark", "stone_light", "stone_dark",
+                                              "stone_rim",   "stone_side", "bush"};
+
+std::vector<std::string> plus(std::vector<std::string> names, const std::vector<std::string>& more)
+{
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
 TEST(ObjCheck, HoldsEveryFileToWhatRaylibsReaderTakesSafely)
 {
     struct Case {
@@ -913,6 +954,16 @@ TEST(ObjCheck, HoldsEveryFileToWhatRaylibsReaderTakesSafely)
          "# " + repeated('x', 4092) + "\r\nv 0 0 0\r\nf 1 1 1\r\n", true},
         {"last line without a line end", triangle_head + "f 1 2 3", true},
         {"faces of fewer than three corners make no triangle", triangle_head + "f 1 99\nf\n", true},
+        {"an index the reader's int holds, in a face too small to be used", triangle_head + "f 2147483647 -2147483647\n",
+         true},
+        {"numbers of 32 digits, exponents up to 99 (leading zeros cost nothing)",
+         "v 1234567890123456.1234567890123456 1e99 -1E-99\nvn +1.5e+99 0 1.000000e+000000000000000000001\n", true},
+        {"numbers past those the reader reads on the line", "v 0 0 0 1e2000000000\nvt 0 0 0." + repeated('7', 4080) + "\n",
+         true},
+        {"39,999 lines and the empty one after the last line end", repeated("v 0 0 0\n", 39'999), true},
+        {"128 object, group and usemtl lines", repeated("o a\ng b\nusemtl c\nusemtl d\n", 32) + "v 0 0 0\n", true},
+        {"20,000 triangles (a pentagon makes 3, a face of 2 corners none)",
+         triangle_head + repeated("f 1 2 3 1 2\n", 6666) + "f 1 2 3 1\nf 1 2\n", true},
 
         {"vertex index past the end", triangle_head + "f 1 2 99999999\n", false},
         {"vertex index 0 with no vertex", "f 0 0 0\n", false},
@@ -934,6 +985,25 @@ TEST(ObjCheck, HoldsEveryFileToWhatRaylibsReaderTakesSafely)
         {"end-of-text byte, where Windows stops reading", "v 0 0 0\n\x1a\nf 1 1 1\n", false},
         {"mtllib without a name", "mtllib \nv 0 0 0\n", false},
         {"group without a name", "v 0 0 0\ng \n", false},
+        {"a number of 33 digits", "v 1234567890123456.12345678901234567 0 0\n", false},
+        {"a fraction of 4080 digits (the reader's loop over them is quadratic)", "v 0." + repeated('7', 4080) + " 0 0\n",
+         false},
+        {"fraction digits the reader loops over before a bare exponent fails",
+         "v 0." + repeated('7', 40) + "e 0 0\n", false},
+        {"an exponent of 100", "v 1e100 0 0\n", false},
+        {"an exponent of 2e9 (the reader loops once per unit)", "v 0 0 1e2000000000\n", false},
+        {"an exponent past the reader's int", "v 1e99999999999 0 0\n", false},
+        {"a normal's exponent", "vn 0 1e-100 0\n", false},
+        {"a texture coordinate's exponent", "vt 0 1e-100\n", false},
+        {"a vertex index past the reader's int, in a face of two corners", triangle_head + "f 99999999999 1\n", false},
+        {"a vertex index one past the reader's int", triangle_head + "f 2147483648 1\n", false},
+        {"a negative vertex index past the reader's int", triangle_head + "f -2147483648 1\n", false},
+        {"a texture index past the reader's int", triangle_head + "f 1/99999999999 1\n", false},
+        {"a normal index past the reader's int", triangle_head + "f 1//99999999999 1\n", false},
+        {"40,001 lines, the last one empty", repeated("v 0 0 0\n", 40'000), false},
+        {"20,001 triangles", triangle_head + repeated("f 1 2 3 1 2\n", 6667), false},
+        {"129 object and group lines (a mesh each)", repeated("o a\ng b\n", 64) + "o c\nv 0 0 0\n", false},
+        {"129 usemtl lines (a mesh for each change)", repeated("usemtl c\nusemtl d\n", 64) + "usemtl c\n", false},
     };
     for (const Case& c : cases) {
         const ObjReport report = checkObj(c.text);
@@ -949,11 +1019,147 @@ TEST(ObjCheck, ReportsTheMaterialLibraryAndTheLargestFaceAsTheReaderSeesThem)
     EXPECT_EQ(report.most_corners, 4);
 }
 
+TEST(ObjCheck, HoldsEveryMaterialFileToWhatRaylibsReaderTakesSafely)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"a material as the game's are written", "newmtl pad\nKa 0 0 0\nKd 0.98 0.62 0.14\nKs 0.5 0.5 0.5\nNs 250\nd 1\nillum 2\n",
+         true},
+        {"colours at their ends, the largest illum the reader's int holds",
+         "newmtl a\nKd 1 1 1\nKs 0 0 0\nKe -0 1.0 0.0\nillum 2147483647\n", true},
+        {"the game's ground materials", materialFile(grass_names), true},
+        {"128 materials of one name (the reader only renames it)", repeated("newmtl a\n", 128), true},
+        {"a name after a tab, ended by a space", "newmtl\ta b\nKd 1 0 0\n", true},
+        {"keywords the reader does not know", "newmtl a\nmapping x.png\nbumpy 1\nPr 1e2000000000\n", true},
+
+        {"a diffuse texture map", "newmtl a\nmap_Kd pad.png\n", false},
+        {"a specular map after blanks", "newmtl a\n \t map_Ks s.dds\n", false},
+        {"a bump map", "newmtl a\nbump n.png\n", false},
+        {"a bump map by its other keyword", "newmtl a\nmap_bump n.png\n", false},
+        {"a displacement map", "newmtl a\ndisp h.png\n", false},
+        {"an alpha map", "newmtl a\nmap_d a.png\n", false},
+        {"a reflection map", "newmtl a\nrefl -type sphere r.png\n", false},
+        {"newmtl without a name (the reader keeps whatever its buffer held)", "newmtl a\nnewmtl \t\r\n", false},
+        {"illum past the reader's int", "newmtl a\nillum 99999999999\n", false},
+        {"illum one past the reader's int, negative", "newmtl a\nillum -2147483648\n", false},
+        {"shininess with an exponent of 2e9", "newmtl a\nNs 1e2000000000\n", false},
+        {"a dissolve exponent past the reader's int", "newmtl a\nd 1e99999999999\n", false},
+        {"an index of refraction of 4080 fraction digits", "newmtl a\nNi 1." + repeated('0', 4080) + "\n", false},
+        {"transparency with an exponent of 100", "newmtl a\nTr 1e100\n", false},
+        {"an ambient colour with an exponent of 100 (read, though unused)", "newmtl a\nKa 0 0 1e100\n", false},
+        {"a diffuse colour above 1 (no byte holds it)", "newmtl a\nKd 1.5 0 0\n", false},
+        {"a specular colour below 0", "newmtl a\nKs 0 -1 0\n", false},
+        {"an emission colour above 1", "newmtl a\nKe 0 0 2\n", false},
+        {"two more materials for the ground (the reader's name table loops)",
+         materialFile(plus(grass_names, {"ice", "wood"})), false},
+        {"19 materials named as 3D tools export them", materialFile(exportedNames(19)), false},
+        {"129 materials", repeated("newmtl a\n", 129), false},
+        {"a line of 4095 bytes", "newmtl " + repeated('a', 4088) + "\n", false},
+        {"NUL byte", std::string("newmtl a\n\0", 10), false},
+        {"end-of-text byte, where Windows stops reading", "newmtl ab\x1a\nKd 1 0 0\n", false},
+    };
+    for (const Case& c : cases) {
+        const std::string problem = checkMtl(c.text);
+        EXPECT_EQ(problem.empty(), c.safe) << c.what << ": " << problem;
+    }
+}
+
+#if !defined(_WIN32)
+}  // namespace
+}  // namespace tarvok::asset_check
+
+// raylib's bundled OBJ reader, as linked into the game (the types of its
+// records do not matter here: only pointers are passed).
+extern "C" int tinyobj_parse_obj(void* attrib, void** shapes, unsigned int* num_shapes, void** materials,
+                                 unsigned int* num_materials, const char* buf, unsigned int len, unsigned int flags);
+
+namespace tarvok::asset_check {
+namespace {
+
+// CPU time a child gets to read a material file of a few dozen names, which
+// takes well under a millisecond: running out means the reader loops.
+constexpr long reader_cpu_limit_us = 250'000;
+
+// Starts a child process in which raylib's reader reads `library` for a model
+// that names it; the child is stopped by its CPU timer if the reader loops.
+pid_t readInChild(const std::string& library)
+{
+    const pid_t child = fork();
+    if (child != 0) return child;
+    const itimerval limit{{0, 0}, {0, reader_cpu_limit_us}};
+    setitimer(ITIMER_VIRTUAL, &limit, nullptr);
+    const std::string model = "mtllib " + library + "\nv 0 0 0\nf 1 1 1\n";
+    alignas(8) unsigned char attrib[256] = {};
+    void* shapes = nullptr;
+    void* materials = nullptr;
+    unsigned int shape_count = 0;
+    unsigned int material_count = 0;
+    tinyobj_parse_obj(attrib, &shapes, &shape_count, &materials, &material_count, model.c_str(),
+                      static_cast<unsigned int>(model.size()), 1);
+    _exit(0);
+}
+
+// The table model against the reader itself, over the material sets of the
+// issue and random ones (a reader of 64-bit unsigned long: this is Linux).
+TEST(ObjCheck, MaterialTableAgreesWithTheReader)
+{
+    std::vector<std::vector<std::string>> sets = {grass_names, plus(grass_names, {"ice"}),
+                                                  plus(grass_names, {"ice", "wood"})};
+    for (int count = 1; count <= 24; ++count) sets.push_back(exportedNames(count));
+    std::mt19937 prng(15);
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz_.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int set = 0; set < 40; ++set) {
+        std::vector<std::string> names(4 + prng() % 27);
+        for (std::string& name : names) {
+            name.resize(1 + prng() % 14);
+            for (char& c : name) c = alphabet[prng() % alphabet.size()];
+        }
+        sets.push_back(names);
+    }
+
+    test::ScopedWorkDir dir;
+    std::vector<pid_t> children;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const std::string library = "set" + std::to_string(i) + ".mtl";
+        std::ofstream(library) << materialFile(sets[i]);
+        children.push_back(readInChild(library));
+    }
+    int loops = 0;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        int status = 0;
+        ASSERT_EQ(waitpid(children[i], &status, 0), children[i]);
+        const bool looped = WIFSIGNALED(status) && WTERMSIG(status) == SIGVTALRM;
+        ASSERT_TRUE(looped || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "set " << i << ": status " << status;
+        loops += looped;
+        EXPECT_EQ(materialTableTakes(sets[i], 64), !looped) << "set " << i << " of " << sets[i].size() << " names";
+    }
+    // Both verdicts must have been put to the test.
+    EXPECT_GT(loops, 0);
+    EXPECT_LT(loops, static_cast<int>(sets.size()));
+}
+#endif
+
+// Names whose table verdicts differ between the two widths of unsigned long,
+// each verdict seen on the reader itself (Linux here, Windows under wine).
+TEST(ObjCheck, MaterialTableOfEachPlatform)
+{
+    const std::vector<std::string> more_ground = plus(grass_names, {"ice", "wood"});
+    EXPECT_FALSE(materialTableTakes(more_ground, 64));
+    EXPECT_TRUE(materialTableTakes(more_ground, 32));
+
+    const std::vector<std::string> windows_loop = {"mat0", "mat1", "mat2", "mat3", "mat4",
+                                                   "mat5", "mat6", "mat7", "mat8", "w27"};
+    EXPECT_TRUE(materialTableTakes(windows_loop, 64));
+    EXPECT_FALSE(materialTableTakes(windows_loop, 32));
+    EXPECT_NE(checkMtl(materialFile(windows_loop)), "");
+}
+
 TEST(ObjCheck, MaterialFilesAndWhatIsNotARegularFile)
 {
-    EXPECT_EQ(checkMtl("newmtl a\nKd 1 0 0\nNs 250\n"), "");
-    EXPECT_NE(checkMtl("newmtl " + repeated('a', 4095) + "\n"), "");
-    EXPECT_NE(checkMtl(std::string("newmtl a\n\0", 10)), "");
 
     test::ScopedWorkDir dir;
     std::ofstream("ok.obj") << triangle_head << "f 1 2 3\n";
@@ -976,6 +1182,23 @@ TEST(ObjCheck, MaterialFilesAndWhatIsNotARegularFile)
     fs::create_directory("dir.obj");
     EXPECT_NE(checkObjFile("dir.obj").problem, "");
     EXPECT_NE(checkObjFile("missing.obj").problem, "");
+
+    // The reader reads a material file to its end, whatever size it shows:
+    // one that shows none (as those under /proc do) is refused.
+    std::ofstream("m.mtl", std::ios::trunc).flush();
+    EXPECT_NE(checkObjFile("ok.obj").problem, "");
+
+    // The size caps: 1 MiB of model, 64 KiB of materials.
+    const std::string comment_line = "#" + repeated('x', 1022) + "\n";
+    std::ofstream("m.mtl", std::ios::trunc) << repeated(comment_line, 64);
+    EXPECT_EQ(checkObjFile("ok.obj").problem, "");
+    std::ofstream("m.mtl", std::ios::app) << "\n";
+    EXPECT_NE(checkObjFile("ok.obj").problem, "");
+    fs::remove("m.mtl");
+    std::ofstream("big.obj") << repeated(comment_line, 1024);
+    EXPECT_EQ(checkObjFile("big.obj").problem, "");
+    std::ofstream("big.obj", std::ios::app) << "\n";
+    EXPECT_NE(checkObjFile("big.obj").problem, "");
 }
 
 TEST(ObjCheck, ShippedModelsAreTrianglesTheReaderTakesSafely)

@@ -10,7 +10,9 @@ BB_LINK_ASSETS=0
 source "$(dirname "$0")/lib.sh"
 # A sound device, so that the game really makes its sounds (a private server).
 source "$(dirname "$0")/../support/pulse.sh"
-trap 'bb_cleanup; pulse_stop' EXIT
+# bb_cleanup returns a failed run's status, which would end the trap (set -e)
+# before the sound server is stopped.
+trap 'bb_cleanup || true; pulse_stop' EXIT
 pulse_start
 
 SETTINGS="50 350 250 75"
@@ -91,6 +93,53 @@ particle_inflates_to_1_gb() { png_of_zeros 32 32 $((1 << 30)) >textures/particle
 lit_shader_fifo() { rm shaders/glsl330/geom.fs && mkfifo shaders/glsl330/geom.fs; }
 overlay_shader_fifo() { rm shaders/glsl330/overlay.fs && mkfifo shaders/glsl330/overlay.fs; }
 overlay_shader_1_gb() { truncate -s 1G shaders/glsl330/overlay.fs; }   # sparse: NULs on no disk space
+# Models and materials raylib's OBJ reader would hang on, crash on, or balloon
+# with: a modder's two more materials, exported material names, texture maps
+# the reader hands to raylib unchecked, sizes, and numbers.
+mtl_two_more_materials() { printf 'newmtl ice\nKd 0.8 0.9 1\nnewmtl wood\nKd 0.5 0.3 0.1\n' >>models/grass.mtl; }
+mtl_exported_names() {
+    { printf 'newmtl Material\nKd 0.8 0.8 0.8\n'; for i in $(seq 1 18); do printf 'newmtl Material.%03d\nKd 0.8 0.8 0.8\n' "$i"; done; } \
+        >models/tomato.mtl
+}
+# A DDS header claiming 8192 x 8192 RGBA pixels, and nothing after it.
+mtl_map_truncated_dds() {
+    python3 -c 'import struct, sys
+pixel_format = struct.pack("<8I", 32, 0x41, 0, 32, 0xff0000, 0xff00, 0xff, 0xff000000)
+header = struct.pack("<7I", 124, 0x1007, 8192, 8192, 0, 0, 1) + bytes(44) + pixel_format + struct.pack("<5I", 0x1000, 0, 0, 0, 0)
+sys.stdout.buffer.write(b"DDS " + header)' >models/pad.dds
+    printf 'map_Kd pad.dds\n' >>models/button.mtl
+}
+mtl_map_fifo() { mkfifo models/pad.png && printf 'map_Kd pad.png\n' >>models/button.mtl; }
+mtl_illum_past_int() { echo 'illum 99999999999' >>models/button.mtl; }
+obj_63_mib() { yes 'v 0 0 0' | head -c $((127 * 512 * 1024 - $(stat -c %s models/grass.obj))) >>models/grass.obj || true; }
+obj_100000_objects() {
+    { printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\n'; for i in $(seq 100000); do printf 'o t%d\nf 1 2 3\n' "$i"; done; } >models/tomato.obj
+}
+obj_exponent_2e9() { echo 'v 1e2000000000 0 0' >>models/grass.obj; }
+obj_long_fractions() {
+    local digits
+    digits=$(printf '7%.0s' $(seq 4080))
+    for _ in $(seq 200); do echo "v 0.$digits 0 0"; done >>models/grass.obj
+}
+obj_exponent_past_int() { echo 'v 1e99999999999 0 0' >>models/grass.obj; }
+obj_two_corner_face_past_int() { echo 'f 99999999999 1' >>models/button.obj; }
+# Not damaged: every model at every cap of the check (1 MiB, 40,000 lines,
+# 20,000 triangles, 128 objects and material changes, numbers of 32 digits
+# with exponents of 99), so the game loads the button 24 times over at them.
+model_at_every_cap() {
+    python3 -c 'import sys
+name = sys.argv[1]
+number = "0." + "1234567890" * 3 + "1e-99"
+lines = ["mtllib %s.mtl" % name] + ["v %s %s %s" % (number, number, number)] * 7500
+for mesh in range(64):
+    lines += ["o part%d" % mesh, "usemtl m%d" % (mesh % 2)] + ["f 1 2 3 4 5"] * (104 + (mesh < 10))
+lines += ["f 1 2 3 4"] + ["#"] * (39999 - len(lines) - 1)
+open("models/%s.obj" % name, "w").write("\n".join(lines) + "\n")
+open("models/%s.mtl" % name, "w").write("newmtl m0\nKd 1 0.5 0\nNs 1e99\nnewmtl m1\nKd 0 0.5 1\nillum 2147483647\n")' "$1"
+}
+obj_at_every_cap() { for name in grass button tomato; do model_at_every_cap "$name"; done; }
+# ...and the game must have loaded them, not raylib's substitute.
+obj_at_every_cap_log_ok() { ! grep -q 'cannot be read safely' "$1"; }
 
 # "damage | GUI style in force (game or raygui)"
 CASES=(
@@ -119,6 +168,18 @@ CASES=(
     "lit_shader_fifo | game"
     "overlay_shader_fifo | game"
     "overlay_shader_1_gb | game"
+    "mtl_two_more_materials | game"
+    "mtl_exported_names | game"
+    "mtl_map_truncated_dds | game"
+    "mtl_map_fifo | game"
+    "mtl_illum_past_int | game"
+    "obj_63_mib | game"
+    "obj_100000_objects | game"
+    "obj_exponent_2e9 | game"
+    "obj_long_fractions | game"
+    "obj_exponent_past_int | game"
+    "obj_two_corner_face_past_int | game"
+    "obj_at_every_cap | game"
 )
 
 sound_effects_saved() { grep -qsx 'enable_sound_effects=false' "$BB_WORK/settings.cfg"; }
@@ -160,6 +221,10 @@ for row in "${CASES[@]}"; do
     peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$BB_GAME_PID/status")
     bb_note "$damage: peak memory $((peak_kb / 1024)) MB"
     ((peak_kb < MAX_PEAK_KB)) || bb_fail "$damage: the game held $((peak_kb / 1024)) MB"
+    # A row can ask more of the game's log.
+    if declare -F "${damage}_log_ok" >/dev/null; then
+        "${damage}_log_ok" "$BB_LOG" || bb_fail "$damage: the game's log is not as the row expects"
+    fi
     stray=$(find "$BB_WORK/assets" -name settings.cfg 2>/dev/null || true)
     [[ -z $stray ]] || bb_fail "$damage: settings.cfg saved into $stray"
     bb_close_request
