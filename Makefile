@@ -54,9 +54,9 @@ soak:
 	fi
 	@cmake --build $(SOAK_BUILD_DIR) -j $(JOBS) --target soak_tests loader_fuzzers
 	@cd $(SOAK_BUILD_DIR) && if [ -n "$$DISPLAY" ]; then \
-		ctest --output-on-failure -L soak; \
+		ctest --output-on-failure -j $(JOBS) -L soak; \
 	else \
-		$(XVFB_RUN) ctest --output-on-failure -L soak; \
+		$(XVFB_RUN) ctest --output-on-failure -j $(JOBS) -L soak; \
 	fi
 
 # The frame benchmarks draw through a real window: without a display they get

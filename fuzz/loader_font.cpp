@@ -33,13 +33,6 @@ void release(Font& font)
     font = GetFontDefault();
 }
 
-// Removed when the run ends normally; after a crash it stays, with the input.
-const tarvok::fuzz::ScratchDir& scratch()
-{
-    static const tarvok::fuzz::ScratchDir dir;
-    return dir;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -51,8 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    scratch().write("assets/fonts/GloriaHallelujah-Regular.ttf", data, size);
-    const tarvok::fuzz::WorkingDir inside = scratch().enter();
+    tarvok::fuzz::scratchDir().write("assets/fonts/GloriaHallelujah-Regular.ttf", data, size);
+    const tarvok::fuzz::WorkingDir inside = tarvok::fuzz::scratchDir().enter();
     tarvok::ui::loadFonts();
     release(tarvok::ui::font_large);
     release(tarvok::ui::font_medium);

@@ -21,7 +21,6 @@ constexpr std::string_view material_separator = "\n=== m.mtl ===\n";
 constexpr const char* model_name = "model.obj";
 constexpr const char* material_name = "m.mtl";
 
-tarvok::fuzz::ScratchDir* scratch = nullptr;
 
 void drawOnce(const Model& model)
 {
@@ -39,9 +38,6 @@ void drawOnce(const Model& model)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     tarvok::fuzz::openHiddenWindow();
-    scratch = new tarvok::fuzz::ScratchDir;
-    // libFuzzer ends the run with exit(): the folder goes with it.
-    std::atexit([] { delete scratch; });
     return 0;
 }
 
@@ -50,15 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t split = input.find(material_separator);
     const std::string_view model = input.substr(0, split);
-    scratch->write(model_name, data, model.size());
+    tarvok::fuzz::scratchDir().write(model_name, data, model.size());
     if (split == std::string_view::npos) {
-        scratch->remove(material_name);
+        tarvok::fuzz::scratchDir().remove(material_name);
     } else {
         const std::size_t materials = split + material_separator.size();
-        scratch->write(material_name, data + materials, size - materials);
+        tarvok::fuzz::scratchDir().write(material_name, data + materials, size - materials);
     }
 
-    const tarvok::fuzz::WorkingDir inside = scratch->enter();
+    const tarvok::fuzz::WorkingDir inside = tarvok::fuzz::scratchDir().enter();
     Model loaded = tarvok::entity::loadModelFile(model_name);
     tarvok::entity::Entity::setup_materials(&loaded);
     drawOnce(loaded);

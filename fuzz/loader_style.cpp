@@ -33,7 +33,6 @@ constexpr const char* long_caption =
 // raygui's own white rectangle in raylib's font, for drawing shapes.
 constexpr Rectangle default_white_rect{41.0f, 46.0f, 2.0f, 8.0f};
 
-tarvok::fuzz::ScratchDir* scratch = nullptr;
 
 void drawControls(const char* caption)
 {
@@ -77,17 +76,15 @@ void resetStyle()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     tarvok::fuzz::openHiddenWindow();
-    scratch = new tarvok::fuzz::ScratchDir;
-    std::atexit([] { delete scratch; });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    scratch->write(style_file, data, size);
+    tarvok::fuzz::scratchDir().write(style_file, data, size);
     // By its full path, so that the working directory, where libFuzzer saves
     // an input that fails, stays the fuzzer's own.
-    const std::string path = (scratch->path() / style_file).string();
+    const std::string path = (tarvok::fuzz::scratchDir().path() / style_file).string();
     if (tarvok::ui::loadStyle(path.c_str())) {
         BeginDrawing();
         drawControls("SOUND EFFECTS");

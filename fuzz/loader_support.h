@@ -98,4 +98,12 @@ private:
     std::filesystem::path path_;
 };
 
+// The run's one scratch folder, made on first use. It goes when the run ends
+// normally (libFuzzer ends with exit()); after a crash it stays, input and all.
+inline const ScratchDir& scratchDir()
+{
+    static const ScratchDir dir;
+    return dir;
+}
+
 }  // namespace tarvok::fuzz

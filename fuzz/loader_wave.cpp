@@ -17,8 +17,6 @@
 
 namespace {
 
-tarvok::fuzz::ScratchDir* scratch = nullptr;
-
 // raylib decodes with dr_wav, which finds the samples on its own: a sound it
 // decodes longer than the check measured would be converted whole at every
 // play.
@@ -46,16 +44,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::fprintf(stderr, "loader fuzzer: no audio device (run it under tests/support/pulse.sh)\n");
         std::abort();
     }
-    scratch = new tarvok::fuzz::ScratchDir;
-    std::atexit([] { delete scratch; });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    scratch->write("assets/audio/click.wav", data, size);
+    tarvok::fuzz::scratchDir().write("assets/audio/click.wav", data, size);
     {
-        const tarvok::fuzz::WorkingDir inside = scratch->enter();
+        const tarvok::fuzz::WorkingDir inside = tarvok::fuzz::scratchDir().enter();
         tarvok::audio_manager::init();
         tarvok::audio_manager::playClickSound(false);
         tarvok::audio_manager::deinit();
