@@ -280,6 +280,18 @@ void outlineEveryLetter(Bytes& font, const Bytes& outline)
     replaceOutlines(font, [&](std::uint32_t glyph) { return glyph == 0 || glyph == space ? Bytes{} : outline; });
 }
 
+// Makes glyph 1 a 100-unit square and every other letter that square as a
+// component, moved by (50, 50) and scaled by `scale` (none when 0), in a box
+// that holds it only unscaled.
+void composeEveryLetterOfGlyphOne(Bytes& font, double scale)
+{
+    const std::uint32_t space = glyphFor(font, ' ');
+    replaceOutlines(font, [&](std::uint32_t glyph) {
+        if (glyph == 0 || glyph == space) return Bytes{};
+        return glyph == 1 ? rectangle({0, 0, 100, 100}) : composite(1, 50, 50, scale, {50, 50, 150, 150});
+    });
+}
+
 void setLineMetrics(Bytes& font, int ascent, int descent)
 {
     putBe16(font, tableOffset(font, "hhea") + 4, static_cast<std::uint16_t>(ascent));
@@ -414,24 +426,8 @@ TEST(AssetCheckFont, ShippedFontPassesAndDamagedOnesFail)
                 outlineEveryLetter(f, simpleOutline({contour}, {0, 0, 500, 1000}));
             },
             false},
-        {"a component placed inside the box",
-            [](Bytes& f) {
-                const std::uint32_t space = glyphFor(f, ' ');
-                replaceOutlines(f, [&](std::uint32_t glyph) {
-                    if (glyph == 0 || glyph == space) return Bytes{};
-                    return glyph == 1 ? rectangle({0, 0, 100, 100}) : composite(1, 50, 50, 0, {50, 50, 150, 150});
-                });
-            },
-            true},
-        {"a component scaled out of the box",
-            [](Bytes& f) {
-                const std::uint32_t space = glyphFor(f, ' ');
-                replaceOutlines(f, [&](std::uint32_t glyph) {
-                    if (glyph == 0 || glyph == space) return Bytes{};
-                    return glyph == 1 ? rectangle({0, 0, 100, 100}) : composite(1, 50, 50, 1.5, {50, 50, 150, 150});
-                });
-            },
-            false},
+        {"a component placed inside the box", [](Bytes& f) { composeEveryLetterOfGlyphOne(f, 0); }, true},
+        {"a component scaled out of the box", [](Bytes& f) { composeEveryLetterOfGlyphOne(f, 1.5); }, false},
         {"a thousand components in one glyph: each one gathers the points anew",
             [](Bytes& f) {
                 const std::uint32_t space = glyphFor(f, ' ');
