@@ -562,6 +562,13 @@ Bytes binaryStyle(const std::vector<StyleEntry>& entries)
     return style;
 }
 
+// A text style file with `line` added at its end.
+Bytes withLineAppended(Bytes style, std::string_view line)
+{
+    style.insert(style.end(), line.begin(), line.end());
+    return style;
+}
+
 // A binary style with an atlas of `width` by `height` GRAY+ALPHA pixels, its
 // stated sizes, and one glyph.
 Bytes binaryStyleWithFont(std::uint32_t width, std::uint32_t height, std::uint32_t stated_bytes,
@@ -587,11 +594,7 @@ TEST(AssetCheckStyle, ShippedStylePassesAndOutOfTableEntriesFail)
 {
     const Bytes shipped = shippedFile("ui_theme.rgs");
     ASSERT_FALSE(shipped.empty());
-    const auto withLine = [&shipped](const std::string& line) {
-        Bytes style = shipped;
-        style.insert(style.end(), line.begin(), line.end());
-        return style;
-    };
+    const auto withLine = [&shipped](std::string_view line) { return withLineAppended(shipped, line); };
 
     const struct {
         const char* name;
@@ -670,11 +673,7 @@ TEST(AssetCheckStyle, LengthsOutsideWhatRayguiDrawsWithFail)
 {
     const Bytes shipped = shippedFile("ui_theme.rgs");
     ASSERT_FALSE(shipped.empty());
-    const auto withLine = [&shipped](const std::string& line) {
-        Bytes style = shipped;
-        style.insert(style.end(), line.begin(), line.end());
-        return style;
-    };
+    const auto withLine = [&shipped](std::string_view line) { return withLineAppended(shipped, line); };
     // The one glyph of binaryStyleWithFont(4, 2, ...) ends the file: its
     // rectangle, then its codepoint, offsets and advance.
     const auto withGlyph = [](std::size_t field, std::uint32_t value) {
