@@ -163,12 +163,15 @@ TEST_F(Audio, EachTeamsStepsComeFromItsOwnSideAtTheOldStrength)
 
         const StereoClip clip = record([&] { audio::playStepSound(left_player); });
 
-        // Exactly one draw, and the wave it chose is the one heard.
+        // Exactly one draw, and the wave it chose is the one heard. A second
+        // wave, or the wrong one, would read as loud as the chosen one; a stall
+        // in the stream on a busy machine spreads a few percent of a tone into
+        // its neighbours' pitches.
         EXPECT_EQ(tarvok::random::prng, expected) << "left_player " << left_player;
         const double heard = clip.toneAmplitude(stepFrequency(step));
         for (std::size_t other = 0; other < 8; ++other)
             if (other != step) {
-                EXPECT_LT(clip.toneAmplitude(stepFrequency(other)), heard / 20) << other;
+                EXPECT_LT(clip.toneAmplitude(stepFrequency(other)), heard / 5) << other;
             }
 
         // raylib 4.5 weighted the left speaker with pan 0.8 for blue: the same gains now.
@@ -277,6 +280,30 @@ TEST_F(Audio, PausingPlaysThePauseSoundAndResumingExactlyOneEchoClick)
     const double tone_share = kToneSeconds * kRate / static_cast<double>(clip.frames());
     const double expected_rms = kAmplitude * panGain(0.5) / std::sqrt(2.0) * std::sqrt(2.0 * tone_share);
     EXPECT_NEAR(clip.rmsLeft(), expected_rms, 0.1 * expected_rms);
+}
+
+// On a busy machine the stream can stall for a moment, leaving a short gap in
+// the middle of a tone. Half a period of silence turns the rest of the tone
+// upside down; the tone must still read at nearly full strength.
+TEST(ToneAmplitude, AGapInTheRecordingDoesNotCancelTheTone)
+{
+    constexpr double kFrequency = 2000.0;
+    constexpr std::size_t kStart = kRate / 10;
+    const std::vector<float> tone = sine(kFrequency, kToneSeconds);
+    const std::size_t half_period = static_cast<std::size_t>(kRate / kFrequency / 2);
+
+    StereoClip clip;
+    clip.sample_rate = kRate;
+    clip.left.assign(kRate, 0.0f);
+    const std::size_t middle = tone.size() / 2;
+    std::copy(tone.begin(), tone.begin() + static_cast<std::ptrdiff_t>(middle), clip.left.begin() + kStart);
+    std::copy(tone.begin() + static_cast<std::ptrdiff_t>(middle), tone.end(),
+              clip.left.begin() + static_cast<std::ptrdiff_t>(kStart + middle + half_period));
+    clip.right = clip.left;
+
+    // Both channels, over a third of the clip.
+    const double whole = 2.0 * kAmplitude * kToneSeconds;
+    EXPECT_NEAR(clip.toneAmplitude(kFrequency), whole, 0.05 * whole);
 }
 
 // Resident memory of this process, in bytes.

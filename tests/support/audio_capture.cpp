@@ -126,6 +126,21 @@ double rms(const std::vector<float>& samples)
 
 std::atomic<int> recording_counter{0};
 
+// Magnitude of the `frequency` component of L + R over frames [begin, end),
+// by the Goertzel algorithm.
+double goertzelMagnitude(const StereoClip& clip, std::size_t begin, std::size_t end, double frequency)
+{
+    const double w = 2.0 * M_PI * frequency / clip.sample_rate;
+    const double coeff = 2.0 * std::cos(w);
+    double s1 = 0.0, s2 = 0.0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const double s0 = static_cast<double>(clip.left[i]) + clip.right[i] + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(std::max(s1 * s1 + s2 * s2 - coeff * s1 * s2, 0.0));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- StereoClip
@@ -148,19 +163,22 @@ float StereoClip::peak() const
     return peak;
 }
 
+// A gap in the stream (the mixer or the recorder falling behind on a busy
+// machine) shifts the rest of a tone in time; over the whole clip the parts
+// before and after it can cancel out. So the clip is measured in blocks of
+// 10 ms and their magnitudes added: only the block that holds the gap loses
+// anything. A tone at a multiple of 100 Hz fills a block with whole periods,
+// so a steady tone reads the same as over the whole clip, and tones 100 Hz
+// apart do not leak into each other but where they start and stop.
 double StereoClip::toneAmplitude(double frequency) const
 {
+    constexpr int kBlocksPerSecond = 100;
     if (frames() == 0 || sample_rate <= 0) return 0.0;
-    const double w = 2.0 * M_PI * frequency / sample_rate;
-    const double coeff = 2.0 * std::cos(w);
-    double s1 = 0.0, s2 = 0.0;
-    for (std::size_t i = 0; i < frames(); ++i) {
-        const double s0 = static_cast<double>(left[i]) + right[i] + coeff * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
-    return 2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(frames());
+    const std::size_t block = static_cast<std::size_t>(std::max(1, sample_rate / kBlocksPerSecond));
+    double magnitudes = 0.0;
+    for (std::size_t begin = 0; begin < frames(); begin += block)
+        magnitudes += goertzelMagnitude(*this, begin, std::min(frames(), begin + block), frequency);
+    return 2.0 * magnitudes / static_cast<double>(frames());
 }
 
 // ---------------------------------------------------------------- PrivatePulse

@@ -33,7 +33,7 @@ struct StereoClip {
     // Largest absolute sample of both channels.
     float peak() const;
     // Amplitude of a sine of `frequency` Hz in the clip's channel sum (L + R),
-    // by the Goertzel algorithm over the whole clip.
+    // read in blocks of 10 ms so that a gap in the recording cannot cancel it.
     double toneAmplitude(double frequency) const;
 };
 
